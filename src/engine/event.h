@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using ListenerId = std::uint64_t;
+
+// A multicast event: a list of callbacks. Add returns a handle that Remove takes; adding the same
+// function twice calls it twice. Listeners may be added or removed while the event is being raised:
+// removed ones are not called again, added ones are first called by the next raise.
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  ListenerId Add(Handler handler) { return AddEntry(std::move(handler), false); }
+
+  bool Remove(ListenerId id) {
+    for (auto& entry : entries_) {
+      if (entry.id == id && entry.alive) {
+        Drop(entry);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Invoke(Args... args) {
+    ++depth_;
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      // A deque keeps the running handler in place while listeners are added.
+      if (entries_[i].alive) entries_[i].handler(args...);
+    }
+    if (--depth_ == 0 && dead_ > 0) Compact();
+  }
+
+  bool HasListeners() const { return ListenerCount() > 0; }
+  int ListenerCount() const {
+    int n = 0;
+    for (const auto& entry : entries_)
+      n += entry.alive ? 1 : 0;
+    return n;
+  }
+  void Clear() {
+    for (auto& entry : entries_) {
+      if (entry.alive) Drop(entry);
+    }
+  }
+
+ protected:
+  struct Entry {
+    ListenerId id = 0;
+    Handler handler;
+    bool persistent = false;
+    bool alive = true;
+  };
+
+  ListenerId AddEntry(Handler handler, bool persistent) {
+    ListenerId id = ++nextId_;
+    entries_.push_back({id, std::move(handler), persistent, true});
+    return id;
+  }
+
+  // Removed handlers stay in place (they may be running) until no raise is in progress.
+  void Drop(Entry& entry) {
+    entry.alive = false;
+    ++dead_;
+    if (depth_ == 0) Compact();
+  }
+
+  void Compact() {
+    std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
+    dead_ = 0;
+  }
+
+  std::deque<Entry> entries_;
+  ListenerId nextId_ = 0;
+  int depth_ = 0;
+  int dead_ = 0;
+};
+
+// The event of a UI control (a button's click, a slider's change). Listeners bound by the scene
+// builder are persistent; RemoveAllListeners removes only those added at run time.
+template <class... Args>
+class UIEvent : public Event<Args...> {
+  using Base = Event<Args...>;
+
+ public:
+  using typename Base::Handler;
+
+  ListenerId AddPersistentListener(Handler handler) {
+    return this->AddEntry(std::move(handler), true);
+  }
+  ListenerId AddListener(Handler handler) { return this->AddEntry(std::move(handler), false); }
+  bool RemoveListener(ListenerId id) { return this->Remove(id); }
+
+  void RemoveAllListeners() {
+    for (auto& entry : this->entries_) {
+      if (entry.alive && !entry.persistent) this->Drop(entry);
+    }
+  }
+
+  int RuntimeListenerCount() const {
+    int n = 0;
+    for (const auto& entry : this->entries_)
+      n += (entry.alive && !entry.persistent) ? 1 : 0;
+    return n;
+  }
+};
+
+}  // namespace engine

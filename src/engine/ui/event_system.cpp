@@ -1,0 +1,170 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+namespace {
+bool Intersect(const Rect& a, const Rect& b, Rect& out) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  out = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  return x1 > x0 && y1 > y0;
+}
+
+void RaycastVisit(GameObject& o, Vec2 point, bool clipped, Rect clip, GameObject*& best) {
+  if (!o.activeInHierarchy()) return;
+  if (const auto* group = o.GetComponent<CanvasGroup>(); group && !group->blocksRaycasts) return;
+  const Rect rect = o.transform().worldRect();
+  if (o.GetComponent<RectMask>() != nullptr) {
+    Rect inter;
+    if (clipped) {
+      if (!Intersect(clip, rect, inter)) return;
+      clip = inter;
+    } else {
+      clip = rect;
+      clipped = true;
+    }
+  }
+  for (const auto& c : o.components()) {
+    const auto* g = dynamic_cast<const Graphic*>(c.get());
+    if (g == nullptr || !g->raycastTarget || !g->enabled()) continue;
+    if (rect.Contains(point) && (!clipped || clip.Contains(point))) best = &o;
+    break;
+  }
+  for (GameObject* child : o.children())
+    RaycastVisit(*child, point, clipped, clip, best);
+}
+
+int SortingOrder(const GameObject& root) {
+  const auto* canvas = root.GetComponent<Canvas>();
+  return canvas ? canvas->sortingOrder : 0;
+}
+}  // namespace
+
+GameObject* EventSystem::Raycast(Vec2 screenPosition) const {
+  const Vec2 point = engine_.screen().ScreenToCanvas(screenPosition);
+  // Roots draw in sorting order (stable), later ones on top; the last hit is the topmost.
+  std::vector<GameObject*> roots = engine_.world().roots();
+  std::stable_sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) {
+    return SortingOrder(*a) < SortingOrder(*b);
+  });
+  GameObject* best = nullptr;
+  for (GameObject* root : roots)
+    RaycastVisit(*root, point, false, {}, best);
+  return best;
+}
+
+Component* EventSystem::FindHandler(GameObject* from, bool (Component::*test)() const) {
+  for (GameObject* o = from; o != nullptr; o = o->parent()) {
+    for (const auto& c : o->components()) {
+      if (c->isActiveAndEnabled() && (c.get()->*test)()) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+PointerEvent EventSystem::MakeEvent(Vec2 screen, GameObject* target) const {
+  PointerEvent e;
+  e.screenPosition = screen;
+  e.canvasPosition = engine_.screen().ScreenToCanvas(screen);
+  e.target = target;
+  return e;
+}
+
+void EventSystem::SetFocus(InputField* field) {
+  if (focused_ == field) return;
+  InputField* previous = focused_;
+  focused_ = field;
+  if (previous != nullptr) previous->EndEdit();
+  if (field != nullptr) field->Focus();
+}
+
+void EventSystem::Forget(const GameObject& object) {
+  auto owned = [&](const Component* c) { return c != nullptr && &c->gameObject() == &object; };
+  if (owned(pressed_)) pressed_ = nullptr;
+  if (owned(dragHandler_)) {
+    dragHandler_ = nullptr;
+    dragging_ = false;
+  }
+  if (owned(focused_)) focused_ = nullptr;
+}
+
+void EventSystem::Handle(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::PointerDown: {
+      GameObject* target = Raycast(event.position);
+      PointerEvent e = MakeEvent(event.position, target);
+      pressed_ = FindHandler(target, &Component::HandlesClick);
+      dragHandler_ = FindHandler(target, &Component::HandlesDrag);
+      dragging_ = false;
+      pressPosition_ = event.position;
+      lastDragCanvas_ = e.canvasPosition;
+      if (focused_ != nullptr && pressed_ != focused_) SetFocus(nullptr);
+      if (pressed_ != nullptr) pressed_->OnPointerDown(e);
+      break;
+    }
+    case InputEvent::Type::PointerMove: {
+      if (!engine_.input().pointerHeld() || dragHandler_ == nullptr) break;
+      PointerEvent e = MakeEvent(event.position, nullptr);
+      if (!dragging_) {
+        if ((event.position - pressPosition_).Length() < kDragThresholdPixels) break;
+        dragging_ = true;
+        // A drag that starts on a control inside a scroll view belongs to the scroll view.
+        if (pressed_ != nullptr && pressed_ != dragHandler_) {
+          if (auto* s = dynamic_cast<Selectable*>(pressed_)) s->CancelPress();
+          pressed_ = nullptr;
+        }
+        dragHandler_->OnBeginDrag(e);
+      }
+      e.delta = e.canvasPosition - lastDragCanvas_;
+      lastDragCanvas_ = e.canvasPosition;
+      dragHandler_->OnDrag(e);
+      break;
+    }
+    case InputEvent::Type::PointerUp: {
+      PointerEvent e = MakeEvent(event.position, nullptr);
+      Component* pressed = std::exchange(pressed_, nullptr);
+      Component* drag = std::exchange(dragHandler_, nullptr);
+      const bool wasDragging = std::exchange(dragging_, false);
+      if (pressed != nullptr) pressed->OnPointerUp(e);
+      if (wasDragging && drag != nullptr) drag->OnEndDrag(e);
+      if (!wasDragging && pressed != nullptr) {
+        GameObject* target = Raycast(event.position);
+        if (FindHandler(target, &Component::HandlesClick) == pressed) {
+          e.target = target;
+          pressed->OnPointerClick(e);
+        }
+      }
+      break;
+    }
+    case InputEvent::Type::Wheel: {
+      GameObject* target = Raycast(event.position);
+      if (Component* h = FindHandler(target, &Component::HandlesScroll)) {
+        PointerEvent e = MakeEvent(event.position, target);
+        e.wheel = event.wheel;
+        h->OnScroll(e);
+      }
+      break;
+    }
+    case InputEvent::Type::Text:
+      if (focused_ != nullptr) focused_->TypeText(event.text);
+      break;
+    case InputEvent::Type::KeyDown:
+      if (focused_ == nullptr) break;
+      if (event.key == Key::Backspace) focused_->Backspace();
+      if (event.key == Key::Return) SetFocus(nullptr);
+      break;
+    case InputEvent::Type::KeyUp:
+      break;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class TextMetrics;
+struct Material;
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+// One laid-out character. Vertices (local space, relative to the label's pivot) go bottom-left,
+// top-left, top-right, bottom-right; effects may move them and recolour them.
+struct CharacterInfo {
+  char32_t character = 0;
+  bool isVisible = false;
+  int line = 0;
+  bool hasRichColor = false;
+  Color richColor;
+  std::array<Vec2, 4> vertices{};
+  std::array<Color, 4> colors{};
+};
+
+struct TextInfo {
+  std::vector<CharacterInfo> characters;
+  int lineCount = 0;
+  // Set by effects that wrote vertex colours, so the renderer uses them instead of the label's.
+  bool colorsOverridden = false;
+};
+
+// A text label: UTF-8 text with <color=#RRGGBB>…</color> (and <b>) rich text, word wrap inside its
+// rectangle, alignment, and per-character layout data.
+class Text : public Graphic {
+  ENGINE_COMPONENT(Text, Graphic)
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string_view text);
+  float fontSize() const { return fontSize_; }
+  void SetFontSize(float size);
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool richText = true;
+  bool wordWrap = true;
+  bool bold = false;
+  float lineSpacing = 1;
+  Color outlineColor = Color::Clear();
+  float outlineWidth = 0;
+  // Shared per-font material (effects animate its properties); may be null.
+  Material* material = nullptr;
+
+  // The layout, recomputed when text, size or rectangle changed since the last call.
+  const TextInfo& textInfo();
+  TextInfo& mutableTextInfo();
+  void ForceMeshUpdate();
+  // The text without its rich-text tags.
+  std::string parsedText() const;
+  // Width and height of the laid-out text block.
+  Vec2 preferredSize();
+
+  void Inspect(nlohmann::json& out) const override;
+
+  static const TextMetrics& DefaultMetrics();
+
+ private:
+  void Layout();
+
+  std::string text_;
+  float fontSize_ = 48;
+  TextInfo info_;
+  bool dirty_ = true;
+  Vec2 laidOutSize_{-1, -1};
+  Vec2 blockSize_;
+  std::vector<std::size_t> lineStarts_;  // scratch, reused
+};
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+#include "engine/world.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+World::~World() {
+  DestroyAll();
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name), ++nextObjectId_);
+  GameObject& ref = *object;
+  objects_.push_back(std::move(object));
+  ref.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(&ref);
+  ref.activeInHierarchy_ = parent == nullptr || parent->activeInHierarchy_;
+  if (buildDepth_ > 0) {
+    ref.constructing_ = true;
+    constructing_.push_back(&ref);
+  }
+  return ref;
+}
+
+GameObject& World::Instantiate(const Template& make, GameObject* parent) {
+  BuildScope scope(*this);
+  return make(parent);
+}
+
+World::BuildScope::BuildScope(World& world) : world_(world) {
+  ++world_.buildDepth_;
+}
+
+World::BuildScope::~BuildScope() {
+  if (--world_.buildDepth_ == 0) world_.EndBuild();
+}
+
+void World::EndBuild() {
+  // Callbacks of the finished build may open builds of their own; take this batch first.
+  std::vector<GameObject*> built;
+  built.swap(constructing_);
+  for (GameObject* o : built)
+    o->constructing_ = false;
+  for (GameObject* o : built) {
+    if (o->pendingDestroy_ || !o->activeInHierarchy_) continue;
+    const std::size_t count = o->components_.size();
+    for (std::size_t i = 0; i < count && o->activeInHierarchy_; ++i) {
+      Activate(*o->components_[i]);
+    }
+  }
+}
+
+void World::OnAttached(Component& component) {
+  component.order_ = ++nextComponentOrder_;
+  components_.push_back(&component);
+  GameObject& owner = component.gameObject();
+  if (owner.activeInHierarchy_ && !owner.constructing_) Activate(component);
+}
+
+void World::Activate(Component& c) {
+  GameObject& owner = c.gameObject();
+  if (c.destroyed_ || owner.releasing_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+    if (!owner.activeInHierarchy_ || c.destroyed_) return;
+  }
+  if (!c.enabled_ || c.liveEnabled_) return;
+  c.liveEnabled_ = true;
+  c.OnEnable();
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    pendingStart_.push_back(&c);
+  }
+}
+
+void World::Deactivate(Component& c, bool stopTasks) {
+  if (!c.liveEnabled_) return;
+  c.liveEnabled_ = false;
+  if (stopTasks) engine_.tasks().StopAllOwnedBy(&c);
+  c.OnDisable();
+}
+
+void World::PropagateActivation(GameObject& object) {
+  const bool parentActive = object.parent_ == nullptr || object.parent_->activeInHierarchy_;
+  const bool now = parentActive && object.activeSelf_;
+  if (now == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = now;
+  if (!object.constructing_) {
+    // Callbacks may change the tree; index and re-check the state at each step.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+      if (object.activeInHierarchy_ != now) break;
+      Component& c = *object.components_[i];
+      if (now) {
+        Activate(c);
+      } else {
+        Deactivate(c, true);
+      }
+    }
+  }
+  const std::vector<GameObject*> children = object.children_;
+  for (GameObject* child : children) {
+    if (child->parent_ == &object) PropagateActivation(*child);
+  }
+}
+
+void World::RunStarts() {
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    c->startQueued_ = false;
+    if (c->destroyed_ || c->started_ || !c->liveEnabled_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.clear();
+}
+
+void World::RunUpdates(float dt) {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c != nullptr && c->liveEnabled_ && c->started_ && !c->destroyed_) c->Update(dt);
+  }
+}
+
+void World::Destroy(GameObject* object) {
+  if (object == nullptr || object->pendingDestroy_) return;
+  object->pendingDestroy_ = true;
+  pendingDestroy_.push_back(object);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (object == nullptr) return;
+  GameObject* root = object;
+  while (root->parent_ != nullptr)
+    root = root->parent_;
+  root->dontDestroyOnLoad_ = true;
+}
+
+void World::FlushDestroyed() {
+  // Destroying may queue more destruction; loop until quiet.
+  while (!pendingDestroy_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(pendingDestroy_);
+    for (GameObject* o : batch) {
+      // Skip objects already released as part of an ancestor's subtree.
+      const bool alive = std::any_of(objects_.begin(), objects_.end(),
+                                     [o](const auto& p) { return p.get() == o; });
+      if (alive) DestroyNow(*o);
+    }
+  }
+}
+
+void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+  out.push_back(&object);
+  for (GameObject* child : object.children_)
+    CollectSubtree(*child, out);
+}
+
+void World::DestroyNow(GameObject& object) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* o : subtree) {
+    o->pendingDestroy_ = true;
+    o->releasing_ = true;
+  }
+  // Callbacks first, parent before children, with every object still in memory.
+  for (GameObject* o : subtree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      Deactivate(c, true);
+      engine_.tasks().StopAllOwnedBy(&c);
+    }
+  }
+  for (GameObject* o : subtree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awoken_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        c.OnDestroy();
+      }
+      c.destroyed_ = true;
+    }
+  }
+  // Then release memory, including anything attached to the subtree by those callbacks.
+  subtree.clear();
+  CollectSubtree(object, subtree);
+  for (GameObject* o : subtree)
+    onObjectDestroyed.Invoke(*o);
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  std::erase(siblings, &object);
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+    ReleaseObject(**it);
+}
+
+void World::ReleaseObject(GameObject& object) {
+  for (auto& c : object.components_) {
+    auto slot = std::find(components_.begin(), components_.end(), c.get());
+    if (slot != components_.end()) *slot = nullptr;
+    std::erase(pendingStart_, c.get());
+    ++destroyedComponentSlots_;
+  }
+  std::erase(constructing_, &object);
+  std::erase(pendingDestroy_, &object);
+  std::erase_if(objects_, [&](const auto& p) { return p.get() == &object; });
+  if (destroyedComponentSlots_ > 256) {
+    std::erase(components_, nullptr);
+    destroyedComponentSlots_ = 0;
+  }
+}
+
+void World::DestroySceneObjects() {
+  const std::vector<GameObject*> roots = roots_;
+  for (GameObject* root : roots) {
+    if (!root->dontDestroyOnLoad_) DestroyNow(*root);
+  }
+}
+
+void World::DestroyAll() {
+  const std::vector<GameObject*> roots = roots_;
+  for (GameObject* root : roots)
+    DestroyNow(*root);
+  pendingDestroy_.clear();
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+  for (GameObject* root : roots_) {
+    if (root->name_ != head) continue;
+    if (rest.empty()) return root;
+    if (GameObject* found = root->Find(rest)) return found;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindAllByName(std::string_view name) const {
+  std::vector<GameObject*> out;
+  auto visit = [&](auto& self, GameObject& o) -> void {
+    if (o.name_ == name) out.push_back(&o);
+    for (GameObject* child : o.children_)
+      self(self, *child);
+  };
+  for (GameObject* root : roots_)
+    visit(visit, *root);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+class UiTest : public EngineTest {
+ protected:
+  UiTest() {
+    canvas_ = &world().CreateObject("Canvas");
+    canvas_->transform().Stretch();
+  }
+
+  GameObject& Box(const std::string& name, Vec2 pos, Vec2 size, GameObject* parent = nullptr) {
+    GameObject& o = world().CreateObject(name, parent ? parent : canvas_);
+    o.transform().SetFixed(pos, size);
+    o.AddComponent<Image>();
+    return o;
+  }
+
+  Button& MakeButton(const std::string& name, Vec2 pos, Vec2 size) {
+    GameObject& o = Box(name, pos, size);
+    return o.AddComponent<Button>();
+  }
+
+  // Presses and releases at the centre of an object, then runs a frame.
+  void Tap(GameObject& o) {
+    const Rect r = engine_.screen().CanvasRectToScreen(o.transform().worldRect());
+    engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerDown, r.Center()));
+    engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerUp, r.Center()));
+    Frames(1);
+  }
+
+  GameObject* canvas_;
+};
+
+TEST_F(UiTest, TapClicksButtonAndRemoveAllListenersKeepsSceneBinding) {
+  Button& b = MakeButton("Play", {0, 0}, {300, 120});
+  int scene = 0, runtime = 0;
+  b.onClick.AddPersistentListener([&] { ++scene; });
+  b.onClick.AddListener([&] { ++runtime; });
+  Tap(b.gameObject());
+  b.onClick.RemoveAllListeners();
+  Tap(b.gameObject());
+  EXPECT_EQ(scene, 2);
+  EXPECT_EQ(runtime, 1);
+}
+
+TEST_F(UiTest, PanelOnTopBlocksWhatLiesUnderIt) {
+  Button& b = MakeButton("Cell", {0, 0}, {200, 200});
+  int clicks = 0;
+  b.onClick.AddListener([&] { ++clicks; });
+  GameObject& blocker = Box("Pause", {0, 0}, {1080, 1920});
+  blocker.GetComponent<Image>()->color = Color::Clear();  // invisible still blocks
+  Tap(b.gameObject());
+  EXPECT_EQ(clicks, 0);
+  blocker.SetActive(false);
+  Tap(b.gameObject());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, HigherSortingOrderCanvasIsOnTop) {
+  Button& b = MakeButton("Under", {0, 0}, {200, 200});
+  int clicks = 0;
+  b.onClick.AddListener([&] { ++clicks; });
+  canvas_->AddComponent<Canvas>().sortingOrder = 5;
+  GameObject& other = world().CreateObject("Other");  // created later, but sorted below
+  other.transform().Stretch();
+  other.AddComponent<Image>();
+  Tap(b.gameObject());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, ReleaseOutsideThePressedButtonDoesNotClick) {
+  Button& b = MakeButton("B", {0, 0}, {200, 200});
+  int clicks = 0;
+  b.onClick.AddListener([&] { ++clicks; });
+  const Rect r = engine_.screen().CanvasRectToScreen(b.transform().worldRect());
+  engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerDown, r.Center()));
+  Frames(1);
+  EXPECT_TRUE(b.isPressed());
+  engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerUp, {5, 5}));
+  Frames(1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(b.isPressed());
+}
+
+TEST_F(UiTest, NonInteractableButtonStillBlocksButIgnoresClicks) {
+  Button& b = MakeButton("B", {0, 0}, {200, 200});
+  int clicks = 0;
+  b.onClick.AddListener([&] { ++clicks; });
+  b.gameObject().AddComponent<CanvasGroup>().interactable = false;
+  Tap(b.gameObject());
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiTest, SliderNotifiesOnlyOnRealChanges) {
+  Slider& s = Box("S", {0, 0}, {600, 60}).AddComponent<Slider>();
+  s.SetRange(0, 10, true);
+  std::vector<float> heard;
+  s.onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+  s.SetValue(3.4f);  // rounds to 3
+  s.SetValue(3.1f);  // still 3: no change
+  s.SetValue(42);    // clamps to 10
+  s.SetValueWithoutNotify(5);
+  s.SetValue(5);
+  EXPECT_EQ(heard, (std::vector<float>{3, 10}));
+  EXPECT_FLOAT_EQ(s.value(), 5);
+}
+
+TEST_F(UiTest, SliderFollowsThePointer) {
+  Slider& s = Box("S", {0, 0}, {1000, 60}).AddComponent<Slider>();
+  s.SetRange(0, 1, false);
+  const Rect r = engine_.screen().CanvasRectToScreen(s.transform().worldRect());
+  engine_.input().Push(
+      InputEvent::Pointer(InputEvent::Type::PointerDown, {r.x + r.w * 0.25f, r.Center().y}));
+  engine_.input().Push(
+      InputEvent::Pointer(InputEvent::Type::PointerMove, {r.x + r.w * 0.75f, r.Center().y}));
+  engine_.input().Push(
+      InputEvent::Pointer(InputEvent::Type::PointerUp, {r.x + r.w * 0.75f, r.Center().y}));
+  Frames(1);
+  EXPECT_NEAR(s.value(), 0.75f, 1e-3);
+}
+
+TEST_F(UiTest, ToggleFlipsOnTapAndNotifiesOnChange) {
+  GameObject& o = Box("T", {0, 0}, {120, 60});
+  Toggle& t = o.AddComponent<Toggle>();
+  std::vector<bool> heard;
+  t.onValueChanged.AddListener([&](bool v) { heard.push_back(v); });
+  Tap(o);
+  Tap(o);
+  t.SetIsOn(false);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UiTest, GridConstraintCountsColumnsAndSkipsInactiveChildren) {
+  GameObject& grid = world().CreateObject("Grid", canvas_);
+  grid.transform().SetFixed({0, 0}, {1000, 1000});
+  auto& layout = grid.AddComponent<GridLayoutGroup>();
+  layout.cellSize = {200, 200};
+  layout.spacing = {20, 20};
+  layout.constraintCount = 2;
+  layout.childAlignment = TextAnchor::MiddleCenter;
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 5; ++i)
+    cells.push_back(&world().CreateObject("Cell", &grid));
+  cells[4]->SetActive(false);
+  Frames(1);
+  // 4 active cells in 2 columns: a 420 x 420 block centred in the grid.
+  EXPECT_EQ(cells[0]->transform().worldRect(), (Rect{-210, 10, 200, 200}));
+  EXPECT_EQ(cells[3]->transform().worldRect(), (Rect{10, -210, 200, 200}));
+  layout.constraintCount = 4;
+  Frames(1);
+  EXPECT_EQ(cells[3]->transform().worldRect(), (Rect{230, -100, 200, 200}));
+}
+
+TEST_F(UiTest, RichTextColoursItsRunAndIsNotDrawnAsText) {
+  Text& t = world().CreateObject("Prompt", canvas_).AddComponent<Text>();
+  t.transform().SetFixed({0, 0}, {800, 400});
+  t.SetText("<color=#F7A955>Warning !!</color>\n All");
+  EXPECT_EQ(t.parsedText(), "Warning !!\n All");
+  const TextInfo& info = t.textInfo();
+  ASSERT_EQ(info.characters.size(), 15u);
+  EXPECT_TRUE(info.characters[0].hasRichColor);
+  EXPECT_EQ(info.characters[0].richColor, Color::FromHex(0xF7A955));
+  EXPECT_FALSE(info.characters[11].hasRichColor);
+  EXPECT_EQ(info.lineCount, 2);
+  EXPECT_FALSE(info.characters[7].isVisible);  // the space
+}
+
+TEST_F(UiTest, TextWrapsWordsInsideItsWidth) {
+  Text& t = world().CreateObject("Note", canvas_).AddComponent<Text>();
+  t.transform().SetFixed({0, 0}, {300, 400});
+  t.SetFontSize(40);
+  t.SetText("NOTE: Shuffle Colors After Every 10 Questions.");
+  const TextInfo& info = t.textInfo();
+  EXPECT_GT(info.lineCount, 2);
+  for (const CharacterInfo& c : info.characters) {
+    if (c.isVisible) {
+      EXPECT_LE(c.vertices[2].x, 150.5f);
+    }
+  }
+}
+
+TEST_F(UiTest, InputFieldCountsItsLimitInUtf16Units) {
+  GameObject& o = Box("Name", {0, 0}, {600, 100});
+  InputField& f = o.AddComponent<InputField>();
+  f.characterLimit = 3;
+  Tap(o);
+  ASSERT_TRUE(f.isFocused());
+  engine_.input().Push(
+      InputEvent::Typed("a\xF0\x9F\x98\x80"
+                        "bc"));
+  Frames(1);
+  EXPECT_EQ(f.text(), "a\xF0\x9F\x98\x80");  // the emoji takes two units
+  engine_.input().Push(InputEvent::KeyPress(InputEvent::Type::KeyDown, Key::Backspace));
+  Frames(1);
+  EXPECT_EQ(f.text(), "a");
+  std::string ended;
+  f.onEndEdit.AddListener([&](const std::string& s) { ended = s; });
+  engine_.input().Push(InputEvent::KeyPress(InputEvent::Type::KeyDown, Key::Return));
+  Frames(1);
+  EXPECT_FALSE(f.isFocused());
+  EXPECT_EQ(ended, "a");
+}
+
+TEST_F(UiTest, ScrollViewClampsAndReportsNormalisedPosition) {
+  GameObject& view = Box("View", {0, 0}, {600, 400});
+  auto& scroll = view.AddComponent<ScrollRect>();
+  GameObject& content = world().CreateObject("Content", &view);
+  content.transform().anchorMin = {0, 1};
+  content.transform().anchorMax = {1, 1};
+  content.transform().pivot = {0.5f, 1};
+  content.transform().sizeDelta = {0, 1400};
+  scroll.content = &content;
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1);
+  const Rect r = engine_.screen().CanvasRectToScreen(view.transform().worldRect());
+  engine_.input().Push(InputEvent::Scroll(r.Center(), -5));
+  Frames(1);
+  EXPECT_FLOAT_EQ(content.transform().anchoredPosition.y, 400);
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0.6f);
+  scroll.SetVerticalNormalizedPosition(-3);
+  EXPECT_FLOAT_EQ(content.transform().anchoredPosition.y, 1000);
+}
+
+}  // namespace
+}  // namespace engine::testing
