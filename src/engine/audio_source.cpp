@@ -50,7 +50,7 @@ void AudioSource::Update(float) {
   }
 }
 
-void AudioSource::Inspect(nlohmann::json& out) const {
+void AudioSource::Inspect(nlohmann::ordered_json& out) const {
   out["clip"] = clip ? nlohmann::json(clip->name) : nlohmann::json(nullptr);
   out["volume"] = volume;
   out["pitch"] = pitch;

@@ -29,7 +29,7 @@ class AudioSource : public Component {
   // Counts Play calls, so the mixer can tell a restart of the same clip.
   std::uint64_t playSerial() const { return serial_; }
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 
  protected:
   void Awake() override;

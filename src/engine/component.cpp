@@ -24,7 +24,7 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-void Component::Inspect(nlohmann::json& /*out*/) const {}
+void Component::Inspect(nlohmann::ordered_json& /*out*/) const {}
 void Component::DescribeOperations(OperationTable& /*ops*/) {}
 
 TaskHandle Component::StartTaskErased(detail::ErasedTask task) {

@@ -48,7 +48,7 @@ class Component {
   virtual bool IsType(std::string_view name) const { return name == "Component"; }
 
   // Inspectable state for the automation driver, as a JSON object.
-  virtual void Inspect(nlohmann::json& out) const;
+  virtual void Inspect(nlohmann::ordered_json& out) const;
   // Public operations that a scene control may be bound to (callable through the driver).
   virtual void DescribeOperations(OperationTable& ops);
 

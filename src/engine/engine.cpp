@@ -59,13 +59,13 @@ void Engine::LoadSceneNow(int buildIndex) {
   scenes_.ApplyPendingLoad(*world_);
 }
 
-void Engine::Step(float dt) {
+void Engine::Step(double dt) {
   Engine* outer = current;
   current = this;
   ++time_.frameCount;
-  time_.unscaledDeltaTime = dt;
-  time_.deltaTime = dt * time_.timeScale;
-  time_.time += time_.deltaTime;
+  time_.unscaledDeltaTime = static_cast<float>(dt);
+  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
+  time_.time += dt * time_.timeScale;
   time_.unscaledTime += dt;
 
   if (options_.synchronousNetwork) http_->WaitForWorkers(60);

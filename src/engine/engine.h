@@ -113,7 +113,7 @@ class Engine {
   // Loads a scene right now (start-up), instead of at the end of a frame.
   void LoadSceneNow(int buildIndex);
   // Runs one frame of `dt` seconds of unscaled time.
-  void Step(float dt);
+  void Step(double dt);
 
   bool quitRequested() const { return platform_.quitRequested(); }
 

@@ -69,7 +69,7 @@ void ParticleSystem::Update(float dt) {
   }
 }
 
-void ParticleSystem::Inspect(nlohmann::json& out) const {
+void ParticleSystem::Inspect(nlohmann::ordered_json& out) const {
   out["isPlaying"] = playing_;
   out["particleCount"] = alive_;
 }

@@ -43,7 +43,7 @@ class ParticleSystem : public Component {
   int aliveCount() const { return alive_; }
   const std::vector<Particle>& particles() const { return pool_; }
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 
  protected:
   void Awake() override;

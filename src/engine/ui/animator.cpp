@@ -21,7 +21,7 @@ void Animator::Play(const std::string& state) {
   Debug::LogWarning("Animator on '" + gameObject().Path() + "' has no state '" + state + "'");
 }
 
-void Animator::Inspect(nlohmann::json& out) const {
+void Animator::Inspect(nlohmann::ordered_json& out) const {
   out["currentState"] = current_;
 }
 

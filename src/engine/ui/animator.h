@@ -18,7 +18,7 @@ class Animator : public Component {
   void Play(const std::string& state);
   const std::string& currentState() const { return current_; }
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 
  private:
   std::vector<std::pair<std::string, std::function<void()>>> states_;

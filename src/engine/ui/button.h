@@ -28,7 +28,7 @@ class Toggle : public Selectable {
   void SetIsOnWithoutNotify(bool on);
 
   void OnPointerClick(const PointerEvent&) override;
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(OperationTable& ops) override;
 
  private:

@@ -9,7 +9,7 @@ class Canvas : public Component {
   ENGINE_COMPONENT(Canvas, Component)
  public:
   int sortingOrder = 0;
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 };
 
 // Fades and gates a subtree: alpha multiplies down the tree.
@@ -19,7 +19,7 @@ class CanvasGroup : public Component {
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 };
 
 // Clips drawing and pointer hits of its children to its rectangle (scroll views).

@@ -13,7 +13,7 @@ class Graphic : public Component {
   Color color = Color::White();
   bool raycastTarget = true;
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ class Image : public Graphic {
   // Sizes the rectangle to the sprite's own size.
   void SetNativeSize();
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 };
 
 // A texture shown as it is (avatars).
@@ -37,7 +37,7 @@ class RawImage : public Graphic {
   Rect uvRect{0, 0, 1, 1};
   float cornerRadius = 0;
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 };
 
 }  // namespace engine

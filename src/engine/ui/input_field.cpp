@@ -76,7 +76,7 @@ void InputField::Refresh() {
   if (placeholder != nullptr) placeholder->SetActive(text_.empty());
 }
 
-void InputField::Inspect(nlohmann::json& out) const {
+void InputField::Inspect(nlohmann::ordered_json& out) const {
   Selectable::Inspect(out);
   out["text"] = text_;
   out["isFocused"] = focused_;

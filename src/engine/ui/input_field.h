@@ -36,7 +36,7 @@ class InputField : public Selectable {
   void Backspace();
 
   void OnPointerClick(const PointerEvent&) override;
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(OperationTable& ops) override;
 
  protected:

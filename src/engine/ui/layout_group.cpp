@@ -70,7 +70,7 @@ void GridLayoutGroup::ApplyLayout() {
   }
 }
 
-void GridLayoutGroup::Inspect(nlohmann::json& out) const {
+void GridLayoutGroup::Inspect(nlohmann::ordered_json& out) const {
   out["constraintCount"] = constraintCount;
   out["constraint"] = constraint == Constraint::FixedColumnCount ? "FixedColumnCount"
                       : constraint == Constraint::FixedRowCount  ? "FixedRowCount"

@@ -34,7 +34,7 @@ class GridLayoutGroup : public LayoutGroup {
   int constraintCount = 3;
 
   void ApplyLayout() override;
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 };
 
 // Children stacked top to bottom, each keeping its own height.

@@ -79,7 +79,7 @@ void ScrollRect::Update(float dt) {
   if (std::abs(velocity_.y) < 1 || ContentY() == before) velocity_ = {};
 }
 
-void ScrollRect::Inspect(nlohmann::json& out) const {
+void ScrollRect::Inspect(nlohmann::ordered_json& out) const {
   out["verticalNormalizedPosition"] = verticalNormalizedPosition();
   out["velocity"] = ToJson(velocity_);
 }

@@ -35,7 +35,7 @@ class ScrollRect : public Component {
   void OnEndDrag(const PointerEvent& e) override;
   void OnScroll(const PointerEvent& e) override;
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 
  protected:
   void Update(float dt) override;

@@ -23,7 +23,7 @@ class Selectable : public Component {
   void OnPointerUp(const PointerEvent&) override { pressed_ = false; }
   void CancelPress() { pressed_ = false; }
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 
  protected:
   void OnDisable() override { pressed_ = false; }

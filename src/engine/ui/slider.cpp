@@ -77,7 +77,7 @@ void Slider::OnDrag(const PointerEvent& e) {
   DragTo(e);
 }
 
-void Slider::Inspect(nlohmann::json& out) const {
+void Slider::Inspect(nlohmann::ordered_json& out) const {
   Selectable::Inspect(out);
   out["value"] = value_;
   out["minValue"] = min_;

@@ -33,7 +33,7 @@ class Slider : public Selectable {
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(OperationTable& ops) override;
 
  protected:

@@ -228,7 +228,7 @@ void Text::Layout() {
   blockSize_ = {widest, blockHeight};
 }
 
-void Text::Inspect(nlohmann::json& out) const {
+void Text::Inspect(nlohmann::ordered_json& out) const {
   Graphic::Inspect(out);
   out["text"] = text_;
   out["fontSize"] = fontSize_;

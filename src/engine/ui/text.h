@@ -71,7 +71,7 @@ class Text : public Graphic {
   // Width and height of the laid-out text block.
   Vec2 preferredSize();
 
-  void Inspect(nlohmann::json& out) const override;
+  void Inspect(nlohmann::ordered_json& out) const override;
 
   static const TextMetrics& DefaultMetrics();
 

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-void Graphic::Inspect(nlohmann::json& out) const {
+void Graphic::Inspect(nlohmann::ordered_json& out) const {
   out["color"] = ToJson(color);
   out["raycastTarget"] = raycastTarget;
 }
@@ -28,22 +28,22 @@ void Image::SetNativeSize() {
   t.sizeDelta = sprite->size;
 }
 
-void Image::Inspect(nlohmann::json& out) const {
+void Image::Inspect(nlohmann::ordered_json& out) const {
   Graphic::Inspect(out);
   out["sprite"] = sprite ? nlohmann::json(sprite->name) : nlohmann::json(nullptr);
   out["fillAmount"] = fillAmount;
 }
 
-void RawImage::Inspect(nlohmann::json& out) const {
+void RawImage::Inspect(nlohmann::ordered_json& out) const {
   Graphic::Inspect(out);
   out["texture"] = texture ? nlohmann::json(texture->name) : nlohmann::json(nullptr);
 }
 
-void Canvas::Inspect(nlohmann::json& out) const {
+void Canvas::Inspect(nlohmann::ordered_json& out) const {
   out["sortingOrder"] = sortingOrder;
 }
 
-void CanvasGroup::Inspect(nlohmann::json& out) const {
+void CanvasGroup::Inspect(nlohmann::ordered_json& out) const {
   out["alpha"] = alpha;
   out["interactable"] = interactable;
   out["blocksRaycasts"] = blocksRaycasts;
@@ -73,7 +73,7 @@ Color Selectable::currentTint() const {
   return pressed_ ? pressedColor : normalColor;
 }
 
-void Selectable::Inspect(nlohmann::json& out) const {
+void Selectable::Inspect(nlohmann::ordered_json& out) const {
   out["interactable"] = interactable;
   out["pressed"] = pressed_;
 }
@@ -108,7 +108,7 @@ void Toggle::OnPointerClick(const PointerEvent&) {
   if (IsInteractable()) SetIsOn(!isOn_);
 }
 
-void Toggle::Inspect(nlohmann::json& out) const {
+void Toggle::Inspect(nlohmann::ordered_json& out) const {
   Selectable::Inspect(out);
   out["isOn"] = isOn_;
 }

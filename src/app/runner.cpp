@@ -1,0 +1,63 @@
+#include "app/runner.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "engine/driver/driver.h"
+#include "engine/engine.h"
+#include "scenes/scenes.h"
+
+namespace app {
+
+namespace {
+std::atomic<bool> stopSignal{false};
+void OnStopSignal(int) { stopSignal = true; }
+
+// Headless without a driver: the game runs on its own in real time until it quits or is stopped.
+void RunHeadlessRealTime(engine::Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!engine.quitRequested() && !stopSignal) {
+    const int fps = std::max(1, engine.time().targetFrameRate);
+    const auto frame = std::chrono::duration<double>(1.0 / fps);
+    std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frame));
+    const auto now = Clock::now();
+    engine.Step(static_cast<float>(std::chrono::duration<double>(now - last).count()));
+    last = now;
+  }
+}
+}  // namespace
+
+int Run(const CommandLine& options) {
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+
+  engine::Engine::Options engineOptions;
+  engineOptions.dataDir = options.dataDir;
+  engineOptions.seed = options.seed;
+  engineOptions.version = TINTRIX_VERSION;
+  engineOptions.screenWidth = options.width.value_or(1080);
+  engineOptions.screenHeight = options.height.value_or(1920);
+  engineOptions.synchronousNetwork = options.headless;
+  engine::Engine engine(engineOptions);
+
+  scenes::RegisterScenes(engine);
+  engine.LoadSceneNow(0);
+
+  if (options.headless && options.drive) {
+    engine::Driver driver(engine, {});
+    driver.Run(std::cin, std::cout);
+  } else if (options.headless) {
+    RunHeadlessRealTime(engine);
+  } else {
+    std::cerr << "The window front end is not part of this build yet; use --headless\n";
+    return 1;
+  }
+  engine.prefs().SaveNow();
+  return engine.platform().exitCode();
+}
+
+}  // namespace app
