@@ -33,7 +33,7 @@ TEST(DriverProtocol, SessionOverAPipe) {
   EXPECT_EQ(prefs["Volume"], 0.5);
   EXPECT_EQ(game.Ok("scene")["name"], "Demo");
   EXPECT_EQ(game.Ok("find Button"), (nlohmann::json{"DemoCanvas/Button"}));
-  EXPECT_EQ(game.Ok("count Text"), 1);
+  EXPECT_EQ(game.Ok("count Text"), 2);  // the label and the hidden hint
   EXPECT_EQ(game.Send("quit"), "ok");
   EXPECT_EQ(game.Wait(), 0);
 
