@@ -68,6 +68,7 @@ void Core::Update(float dt) {
   if (updating_) return;
   updating_ = true;
   ++frame_;
+  // Only here, so what ended in the last Update stays readable until this one.
   Sweep();
   const double step = dt > 0 ? dt : 0.0;
   // Callbacks may add roots while this runs; those are seen too, but only start up this frame.
@@ -86,7 +87,6 @@ void Core::Update(float dt) {
     Playhead(pool_, index, MoveMode::Update).MoveTo(index, node.Elapsed() + advance);
     if (node.complete && !node.killed) MarkKilled(index);
   }
-  Sweep();
   updating_ = false;
 }
 

@@ -18,7 +18,7 @@ class Handle {
 
   bool IsActive() const;
   bool IsPlaying() const;
-  // True once it reached its end; stays readable until the slot is reused at the next Update.
+  // True once it reached its end; stays readable until the next Update frees the tween.
   bool IsComplete() const;
   // Seconds played, delay not counted; with includeLoops false, within the current cycle.
   double Elapsed(bool includeLoops = true) const;
