@@ -138,11 +138,13 @@ TEST_F(SequenceTest, RestartLoopRewindsItemsToTheirStoredStarts) {
   auto seq = mgr.Sequence();
   seq.Append(Linear(a, 1, 0.1f))
       .Append(Linear(a, 2, 0.1f))
+      .Join(Linear(b, 1, 0.1f))
       .AppendCallback(log.Note("end of cycle"))
       .SetLoops(2)
       .OnComplete(log.Note("done"));
   clock.Step(26);  // 0.25: second cycle, 0.05 into the first tween
   EXPECT_NEAR(a.value, 0.5f, 1e-5f);
+  EXPECT_EQ(b.value, 0) << "items not reached yet in this cycle are back at their starts too";
   clock.Step(10);
   EXPECT_NEAR(a.value, 1.5f, 1e-5f) << "the second tween keeps the start it read in cycle one";
   clock.Step(10);
@@ -173,6 +175,17 @@ TEST_F(SequenceTest, YoyoLoopPlaysTheTimelineBackwards) {
   EXPECT_EQ(a.value, 0);
   EXPECT_TRUE(seq.IsComplete());
   EXPECT_EQ(log.events(), (Events{{"cb", 16}, {"cb", 26}}));
+}
+
+TEST_F(SequenceTest, YoyoCallbacksFireOncePerPassNotTwiceAtTheTurn) {
+  auto inner = mgr.Sequence();
+  inner.AppendCallback(log.Note("inner start")).Append(Linear(a, 1, 0.1f));
+  auto outer = mgr.Sequence();
+  outer.Append(inner).AppendCallback(log.Note("outer end")).SetLoops(3, LoopType::Yoyo);
+  clock.Step(35);
+  EXPECT_EQ(
+      log.events(),
+      (Events{{"inner start", 1}, {"outer end", 11}, {"inner start", 21}, {"outer end", 31}}));
 }
 
 TEST_F(SequenceTest, EndlessLoopInsideASequenceBecomesOnePass) {

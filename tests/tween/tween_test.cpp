@@ -49,10 +49,11 @@ TEST_F(TweenTest, EveryValueTypeMovesChannelByChannel) {
 
 TEST_F(TweenTest, EndValueIsWrittenExactlyWhateverTheEase) {
   for (Ease ease : {Ease::InBack, Ease::OutElastic, Ease::InOutBounce, Ease::OutQuad}) {
-    Property<float> p{0.1f};
-    mgr.To(p.Get(), p.Set(), 0.7f, 0.1f).SetEase(ease);
+    // In float, 0.7 + (0.1 - 0.7) * 1 is not 0.1.
+    Property<float> p{0.7f};
+    mgr.To(p.Get(), p.Set(), 0.1f, 0.1f).SetEase(ease);
     clock.Step(11);
-    EXPECT_EQ(p.value, 0.7f) << static_cast<int>(ease);
+    EXPECT_EQ(p.value, 0.1f) << static_cast<int>(ease);
   }
 }
 
