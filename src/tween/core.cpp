@@ -1,7 +1,6 @@
 #include "tween/core.h"
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 #include "tween/playhead.h"

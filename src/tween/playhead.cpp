@@ -89,9 +89,9 @@ bool Playhead::Forward(std::uint32_t index, double target) {
   if (finite && target >= node.FullDuration() - kEps) target = node.FullDuration();
 
   // A tweener shows nothing between cycles, so after a long frame only the last two matter.
-  if (node.kind == NodeKind::Tweener) {
-    const double whole =
-        std::floor((target - static_cast<double>(node.cycle) * node.duration) / node.duration);
+  const double ahead = target - static_cast<double>(node.cycle) * node.duration;
+  if (node.kind == NodeKind::Tweener && ahead >= 2 * node.duration) {
+    const double whole = std::floor(ahead / node.duration);
     double skip = std::min(whole - 1, 1e9);
     if (finite) skip = std::min(skip, static_cast<double>(node.loops - 1 - node.cycle));
     if (skip >= 1) {
