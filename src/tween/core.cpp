@@ -1,6 +1,7 @@
 #include "tween/core.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "tween/playhead.h"
@@ -69,7 +70,8 @@ void Core::Update(float dt) {
   ++frame_;
   // Only here, so what ended in the last Update stays readable until this one.
   Sweep();
-  const double step = dt > 0 ? dt : 0.0;
+  // A broken clock (negative, NaN, infinite) must not send endless loops spinning.
+  const double step = dt > 0 && std::isfinite(dt) ? dt : 0.0;
   // Callbacks may add roots while this runs; those are seen too, but only start up this frame.
   for (std::size_t i = 0; i < active_.size(); ++i) {
     const std::uint32_t index = active_[i];
@@ -363,14 +365,14 @@ void Core::Insert(NodeRef sequenceRef, NodeRef itemRef, Placement placement, flo
 
 void Core::AppendInterval(NodeRef ref, float seconds) {
   Node* sequence = FindBuildingSequence(ref);
-  if (sequence == nullptr || seconds < 0) return;
+  if (sequence == nullptr || !(seconds >= 0)) return;
   sequence->lastInsert = sequence->duration;
   sequence->duration += seconds;
 }
 
 void Core::PrependInterval(NodeRef ref, float seconds) {
   Node* sequence = FindBuildingSequence(ref);
-  if (sequence == nullptr || seconds <= 0) return;
+  if (sequence == nullptr || !(seconds > 0)) return;
   for (SeqItem& item : sequence->items) {
     item.start += seconds;
     item.end += seconds;

@@ -1,6 +1,8 @@
 // The frame rules the game's timing depends on.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "recorder.h"
 #include "tween/tween_manager.h"
 
@@ -122,6 +124,16 @@ TEST_F(Timing, TweenPausedFromTheStartReadsItsStartWhenPlayed) {
   tween.Play();
   clock.Step();  // long past its creation frame, so it starts and moves at once
   EXPECT_NEAR(x.value, 0.55f, 1e-5f);
+}
+
+TEST_F(Timing, BrokenFrameTimesDoNotMoveTweens) {
+  mgr.To(x.Get(), x.Set(), 1, 0.1f).SetEase(Ease::Linear).SetLoops(-1);
+  clock.Step(3);
+  for (float dt :
+       {-1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    mgr.Update(dt);
+  }
+  EXPECT_NEAR(x.value, 0.2f, 1e-5f);
 }
 
 TEST_F(Timing, RepeatedUpdateFromACallbackIsIgnored) {
