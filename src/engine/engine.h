@@ -49,6 +49,9 @@ class Engine {
     // Keep network latency out of game time: each frame first waits for answered requests.
     bool synchronousNetwork = false;
     bool echoLog = true;
+    // Unsaved preference changes are written in the background after this much real time, so a
+    // crash loses little; 0 turns it off.
+    double autosaveSeconds = 1.0;
     int httpWorkers = 4;
   };
 
@@ -140,6 +143,7 @@ class Engine {
   std::shared_ptr<const TextMetrics> textMetrics_;
   std::unique_ptr<World> world_;
   std::uint64_t seedDraws_ = 0;
+  double lastAutosave_ = 0;
   Engine* previous_ = nullptr;
 };
 

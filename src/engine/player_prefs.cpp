@@ -122,20 +122,24 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
   values_[key] = value;
+  dirty_ = true;
 }
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
   values_[key] = value;
+  dirty_ = true;
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
   values_[key] = value;
+  dirty_ = true;
 }
 bool PlayerPrefs::HasKey(const std::string& key) const {
   return values_.count(key) > 0;
 }
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  values_.erase(key);
+  if (values_.erase(key) > 0) dirty_ = true;
 }
 void PlayerPrefs::DeleteAll() {
+  if (!values_.empty()) dirty_ = true;
   values_.clear();
 }
 
@@ -160,6 +164,7 @@ std::string PlayerPrefs::Serialize() const {
 }
 
 void PlayerPrefs::Save() {
+  dirty_ = false;
   if (file_.empty()) return;
   std::string snapshot = Serialize();
   {

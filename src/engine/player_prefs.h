@@ -47,6 +47,8 @@ class PlayerPrefs {
   void SaveNow();
   // Waits until every requested write has reached the disk.
   void Flush();
+  // Changes since the last Save.
+  bool dirty() const { return dirty_; }
   // Writes that failed (the reason is in the log).
   int failedWrites() const;
 
@@ -61,6 +63,7 @@ class PlayerPrefs {
   std::filesystem::path file_;
   Log& log_;
   std::map<std::string, Value> values_;
+  bool dirty_ = false;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

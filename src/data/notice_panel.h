@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace tintrix {
+
+// The one notice popup: progress and error messages of the services reach the player here.
+// Survives scene loads.
+class NoticePanel : public engine::Component {
+  ENGINE_COMPONENT(NoticePanel, engine::Component)
+ public:
+  static inline NoticePanel* Instance = nullptr;
+
+  engine::GameObject* CloseButton = nullptr;
+  engine::GameObject* UpdateButton = nullptr;
+  engine::GameObject* animatedPanel = nullptr;
+  engine::Text* NoticeText = nullptr;
+
+  // (true, true, text): an error the player closes; (true, false, text): progress;
+  // (false, false, text): hide.
+  void UpdatePanel(bool panel, bool closeB, const std::string& text);
+  void ClosePanel();
+  void TakeToUpdateAppLink();
+
+  void Inspect(nlohmann::ordered_json& out) const override;
+  void DescribeOperations(engine::OperationTable& ops) override;
+
+ protected:
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+};
+
+}  // namespace tintrix

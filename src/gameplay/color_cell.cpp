@@ -1,0 +1,62 @@
+#include "gameplay/color_cell.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/game_object.h"
+#include "engine/inspect.h"
+#include "engine/ui/image.h"
+#include "gameplay/cell_pop.h"
+#include "gameplay/color_property.h"
+#include "gameplay/gameplay_manager.h"
+#include "services/haptics.h"
+#include "shell/game_manager.h"
+
+namespace tintrix {
+
+void ColorCell::Apply(const ColorProperty& property) {
+  cellId = property.colorId;
+  ColorName = property.colorName;
+  if (ImageRef != nullptr) ImageRef->color = property.color;
+}
+
+void ColorCell::UpdateTheCellColor(bool status, const ColorProperty* property) {
+  gameObject().SetActive(status);
+  if (!status) {
+    if (property != nullptr) Apply(*property);
+    return;
+  }
+  if (cellAnimate == nullptr || property == nullptr) {
+    if (property != nullptr) Apply(*property);
+    return;
+  }
+  // The entry is copied: the palette may be reordered before the half of the flip.
+  cellAnimate->AnimateCell(CellAnimate::FlipCell, kAnimationTime, UpScale, DownScale, FlipAxis,
+                           [this, entry = *property](bool) { Apply(entry); });
+}
+
+void ColorCell::SendColorOnClick() {
+  GameManager* hub = GameManager::Instance;
+  if (hub != nullptr && hub->canVibrate) services::Haptics::Get().Play(services::HapticPulse::Medium);
+  auto judge = [this](bool) {
+    GameManager* h = GameManager::Instance;
+    if (h != nullptr && h->gameplay != nullptr) h->gameplay->CheckInput(cellId, ColorName);
+  };
+  if (cellAnimate == nullptr) {
+    judge(true);
+    return;
+  }
+  cellAnimate->AnimateCell(CellAnimate::ScaleDownToOriginal, kAnimationTime, UpScale, DownScale,
+                           FlipAxis, judge);
+}
+
+void ColorCell::Inspect(nlohmann::ordered_json& out) const {
+  out["cellId"] = cellId;
+  out["ColorName"] = ColorName;
+  if (ImageRef != nullptr) out["color"] = engine::ToJson(ImageRef->color);
+}
+
+void ColorCell::DescribeOperations(engine::OperationTable& ops) {
+  ops.Add("SendColorOnClick", this, &ColorCell::SendColorOnClick);
+}
+
+}  // namespace tintrix

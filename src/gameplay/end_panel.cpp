@@ -1,0 +1,83 @@
+#include "gameplay/end_panel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "accounts/user_profile.h"
+#include "engine/game_object.h"
+#include "engine/inspect.h"
+#include "presentation/fireworks.h"
+#include "shell/audio_manager.h"
+#include "shell/game_manager.h"
+#include "shell/panel_manager.h"
+
+namespace tintrix {
+
+int EndPanel::StatIconIndex(const std::string& statKey) {
+  static const char* const kKeys[] = {"Current Score",      "Best Score",  "Correct Answers",
+                                      "Correct Percentage", "Best Streak", "Current Time",
+                                      "Best Time"};
+  for (int i = 0; i < 7; ++i) {
+    if (statKey == kKeys[i]) return i;
+  }
+  return 0;
+}
+
+const engine::Sprite* EndPanel::GetStatIcon(const std::string& statKey) const {
+  const auto i = static_cast<std::size_t>(StatIconIndex(statKey));
+  return i < StatIcons.size() ? StatIcons[i] : nullptr;
+}
+
+void EndPanel::OnEndGameResult(GameMode mode, const EndResult& result) {
+  lastMode_ = mode;
+  lastResult_ = result;
+  ++shown_;
+  if (endPanel != nullptr) endPanel->SetActive(true);
+  if (GameManager::Instance != nullptr && GameManager::Instance->fireWorks != nullptr) {
+    GameManager::Instance->fireWorks->PlayFireworks(0.5f);
+  }
+  AudioManager::Play(7, "EndPanel");
+  UpdateStatsUI(result);
+}
+
+void EndPanel::UpdateStatsUI(const EndResult& result) {
+  for (std::size_t i = 0; i < StatsData.size(); ++i) {
+    Stats* row = StatsData[i];
+    if (row == nullptr) continue;
+    if (i < result.Stats.size()) {
+      const auto& [key, text] = result.Stats[i];
+      row->UpdateStatsData(key, text, GetStatIcon(key));
+      row->gameObject().SetActive(true);
+    } else {
+      row->gameObject().SetActive(false);
+    }
+  }
+}
+
+void EndPanel::RetryAction() {
+  if (GameManager::Instance != nullptr) {
+    GameManager::Instance->SetGameplayMode(static_cast<int>(GameManager::Instance->gameMode));
+  }
+  if (endPanel != nullptr) endPanel->SetActive(false);
+}
+
+void EndPanel::CloseEndPanel() {
+  if (endPanel != nullptr) endPanel->SetActive(false);
+  if (AudioManager::Instance != nullptr) AudioManager::Instance->SetMusic(0);
+  if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Menu");
+}
+
+void EndPanel::Inspect(nlohmann::ordered_json& out) const {
+  out["shown"] = endPanel != nullptr && endPanel->activeSelf();
+  out["timesShown"] = shown_;
+  out["mode"] = ToString(lastMode_);
+  nlohmann::ordered_json stats = nlohmann::ordered_json::object();
+  for (const auto& [key, text] : lastResult_.Stats) stats[key] = text;
+  out["Stats"] = stats;
+}
+
+void EndPanel::DescribeOperations(engine::OperationTable& ops) {
+  ops.Add("RetryAction", this, &EndPanel::RetryAction);
+  ops.Add("CloseEndPanel", this, &EndPanel::CloseEndPanel);
+}
+
+}  // namespace tintrix

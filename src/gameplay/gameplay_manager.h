@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "gameplay/color_property.h"
+#include "gameplay/game_mode_so.h"
+#include "gameplay/types.h"
+
+namespace engine {
+class GridLayoutGroup;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace tintrix {
+
+class ColorCell;
+class Counting;
+class FloatingMessage;
+class GameModeParent;
+class TextAnimate;
+
+// The question engine: draws each question, judges each answer a cell reports, raises the
+// difficulty and reshuffles the palette; the mode object of the game decides the rest.
+class GameplayManager : public engine::Component {
+  ENGINE_COMPONENT(GameplayManager, engine::Component)
+ public:
+  static constexpr int defaultPoolCount = 10;
+  static constexpr float MinQuestionChangeInterval = 1.0f;
+  static constexpr int MinShuffleInterval = 1;
+  // Announces every change of gameState.
+  static inline engine::Event<GameState> OnGameStateChanged;
+
+  engine::Text* ScoreType = nullptr;
+  engine::Text* ScoreValue = nullptr;
+  engine::Text* TypeText = nullptr;
+  engine::Text* ColorText = nullptr;
+  engine::Slider* timer = nullptr;
+  engine::Color floaterColor{1, 0.35f, 0.3f, 1};
+  FloatingMessage* scoreFloater = nullptr;
+  Counting* ScoreAnimator = nullptr;
+  TextAnimate* TypeTextAnimator = nullptr;
+  TextAnimate* ColorTextAnimator = nullptr;
+  engine::GridLayoutGroup* ColorGrid = nullptr;
+  engine::Template ColorCell;  // the cell template
+  std::vector<tintrix::ColorCell*> allCells;
+  std::vector<GameModeParent*> gameModeChilds;
+  std::vector<GameModeSO*> gameModeSettings;  // in mode order
+  std::vector<ColorProperty> colorProperties;
+
+  GameModeSO* CurrentGameModeSO = nullptr;
+  GameModeParent* currentGameMode = nullptr;
+  engine::Rng randomGenerator;
+  std::array<int, 4> allowedColors{3, 4, 6, 8};
+  int ColorId = 0;
+  QuestionType typeText = QuestionType::Color;
+  std::optional<std::string> prevQuestionType;
+  std::string colorText;
+  engine::Color Color;
+  int activeColors = 0;
+  float colorChangeInterval = 0;
+  int questionsAttempted = 0;
+  int shuffleInterval = 0;
+  bool changeDifficulty = false;
+  bool enableShuffle = false;
+
+  GameState gameState() const { return gameState_; }
+
+  void Initialize(GameMode mode);
+  void CheckInput(int colorId, const std::string& colorName);
+  void CheckNextQuestion();
+  void UpdateScore(const std::string& type, int value, bool scale);
+  void ResetScoreText(const std::string& type);
+  void CheckPauseState(bool paused);
+  void UpdateGameState(GameState currentState);
+  void ShowSurvivalEndResult();
+  void SurvivalModeExtraLife();
+
+  void UpdateCells(int activeCells);
+  void ShuffleColorProperties();
+  static int GetGridConstraint(int colorCellCount);
+  void UpdateTimer(float count);
+  int GetRandomInt(int min, int max);
+  void UpdateDifficulty();
+  void IncreaseColorCounts();
+  void DecreaseShuffleInterval();
+  void DecreaseQuestionChangeInterval();
+
+  void Inspect(nlohmann::ordered_json& out) const override;
+  void DescribeOperations(engine::OperationTable& ops) override;
+
+ protected:
+  void Awake() override;
+  void Update(float dt) override;
+
+ private:
+  bool IsSpeed() const;
+  GameState gameState_ = GameState::Idle;
+};
+
+// True when `count` is a whole multiple of `cadence`, arithmetically: 0 never, a negative cadence
+// on the multiples of its absolute value.
+bool IsWholeMultiple(int count, int cadence);
+
+}  // namespace tintrix

@@ -1,0 +1,38 @@
+#include "presentation/fireworks.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/particle_system.h"
+
+namespace tintrix {
+
+void Fireworks::Awake() {
+  engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) return;
+  const float h = camera->orthographicSize();
+  const float a = camera->aspect();
+  for (engine::GameObject* child : gameObject().children()) {
+    if (auto* ps = child->GetComponent<engine::ParticleSystem>()) fireworksPS.push_back(ps);
+  }
+  if (fireworksPS.size() >= 2) {
+    fireworksPS[0]->transform().SetPosition({-(h * a + 0.375f), 0, 0});
+    fireworksPS[1]->transform().SetPosition({h * a + 0.375f, 0, 0});
+  }
+}
+
+void Fireworks::PlayFireworks(float time) { StartTask(PlayAfter(time)); }
+
+engine::Task<> Fireworks::PlayAfter(float time) {
+  co_await engine::WaitForSeconds(time);
+  for (engine::ParticleSystem* ps : fireworksPS) ps->Play();
+  ++played_;
+}
+
+void Fireworks::Inspect(nlohmann::ordered_json& out) const {
+  out["systems"] = fireworksPS.size();
+  out["timesPlayed"] = played_;
+}
+
+}  // namespace tintrix

@@ -1,0 +1,368 @@
+// The game canvas: the question, the grid of colour cells, score, timer, lives, floaters, and the
+// end panel, extra-life offer and pause menu over them.
+#include <nlohmann/json.hpp>
+
+#include "accounts/user_profile.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "gameplay/cell_pop.h"
+#include "gameplay/color_cell.h"
+#include "gameplay/end_panel.h"
+#include "gameplay/game_mode_parent.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/in_game_setting.h"
+#include "gameplay/life_cell.h"
+#include "gameplay/survival.h"
+#include "gameplay/watch_ad.h"
+#include "presentation/counting.h"
+#include "presentation/floating_message.h"
+#include "presentation/text_animate.h"
+#include "presentation/ui_scaler.h"
+#include "scenes/game_scene.h"
+#include "scenes/palette.h"
+#include "scenes/style.h"
+#include "scenes/ui_kit.h"
+#include "shell/game_manager.h"
+#include "shell/panel_popup.h"
+
+namespace scenes {
+
+using namespace engine;
+using namespace tintrix;
+
+namespace {
+constexpr float kTopBarHeight = 220;
+constexpr float kTimerY = -300;  // from the top
+constexpr Vec2 kTimerSize{900, 26};
+constexpr float kTypeTextY = 470;
+constexpr Vec2 kWordPanelSize{920, 280};
+constexpr float kWordPanelY = 200;
+constexpr float kGridY = -430;
+constexpr Vec2 kGridSize{1000, 760};
+constexpr Vec2 kCellSize{220, 220};
+constexpr Vec2 kCellSpacing{32, 32};
+constexpr float kCellRadius = 40;
+constexpr int kLifeMarkers = 3;
+constexpr float kLifeSpacing = 110;
+constexpr Vec2 kLifeSize{84, 84};
+constexpr Vec2 kDialog{900, 1180};
+
+GameObject& TopAnchored(World& w, GameObject* parent, const std::string& name, float y, Vec2 size) {
+  GameObject& o = ui::Node(w, parent, name, {0, y}, size);
+  o.transform().anchorMin = o.transform().anchorMax = {0.5f, 1};
+  return o;
+}
+
+// The cell template: a rounded face that presses and flips.
+GameObject& MakeCell(World& w, GameObject* parent) {
+  GameObject& o = w.CreateObject("Cell", parent);
+  o.transform().sizeDelta = kCellSize;
+  Image& face = o.AddComponent<Image>();
+  face.cornerRadius = kCellRadius;
+  CellPop& pop = o.AddComponent<CellPop>();
+  ColorCell& cell = o.AddComponent<ColorCell>();
+  cell.cellAnimate = &pop;
+  cell.ImageRef = &face;
+  Button& button = o.AddComponent<Button>();
+  button.targetGraphic = &face;
+  button.pressedColor = Color::White();  // the press animation is the feedback
+  button.onClick.AddPersistentListener([&cell] { cell.SendColorOnClick(); });
+  return o;
+}
+
+// A floating message: a holder that stays active and the popping text inside it.
+FloatingMessage& MakeFloater(World& w, GameObject* parent, const std::string& name, Vec2 pos,
+                             float fontSize, Vec3 restScale) {
+  GameObject& holder = ui::Node(w, parent, name, pos, {700, 140});
+  GameObject& pop = ui::Node(w, &holder, "Message", {0, 0}, {700, 140});
+  pop.transform().localScale = restScale;
+  CanvasGroup& group = pop.AddComponent<CanvasGroup>();
+  group.alpha = 0;
+  group.blocksRaycasts = false;
+  Text& text = ui::Label(w, &pop, "Text", "", {0, 0}, {700, 140}, fontSize, style::kText,
+                         TextAnchor::MiddleCenter, true);
+  pop.SetActive(false);
+  FloatingMessage& floater = holder.AddComponent<FloatingMessage>();
+  floater.FloatTransform = &pop;
+  floater.messageTextUI = &text;
+  floater.canvasGroup = &group;
+  floater.originalSize = restScale;
+  return floater;
+}
+
+GameObject& LifeMarkerTemplate(World& w, GameObject* parent, int index) {
+  GameObject& o = ui::Node(w, parent, "Life" + std::to_string(index),
+                           {(static_cast<float>(index) - (kLifeMarkers - 1) / 2.0f) * kLifeSpacing, 0},
+                           kLifeSize);
+  Image& heart = o.AddComponent<Image>();
+  heart.sprite = ui::Sprite("LifeMarker");
+  heart.color = heart.sprite ? Color::White() : style::kDanger;
+  heart.cornerRadius = heart.sprite ? 0 : kLifeSize.x / 2;
+  heart.raycastTarget = false;
+  CanvasGroup& group = o.AddComponent<CanvasGroup>();
+  group.blocksRaycasts = false;
+  LifeCell& life = o.AddComponent<LifeCell>();
+  life.canvasGroup = &group;
+  life.cellId = index;
+  return o;
+}
+
+Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
+                std::array<GameModeParent*, 3>& modes) {
+  World& w = ctx.world;
+  GameObject& top = TopAnchored(w, &canvas, "TopBar", -kTopBarHeight / 2, {1040, kTopBarHeight});
+  top.AddComponent<UIScaler>().adjustPosition = false;
+
+  Button& pause = ui::IconButton(w, &top, "PauseButton", "Icon_Pause", {-440, 0}, 130,
+                                 style::kPanelRaised, nullptr);
+
+  Text& scoreType = ui::Label(w, &top, "ScoreType", "Score :", {250, 36}, {360, 70},
+                              style::kFontSmall, style::kTextMuted, TextAnchor::MiddleRight);
+  Text& scoreValue = ui::Label(w, &top, "ScoreValue", "0", {250, -34}, {360, 90}, 76, style::kText,
+                               TextAnchor::MiddleRight, true);
+  Counting& scoreCount = scoreValue.gameObject().AddComponent<Counting>();
+  scoreCount.Text = &scoreValue;
+  scoreCount.originalFontSize = 76;
+
+  GameObject& questions = ui::Node(w, &top, "QuestionsHolder", {-60, 0}, {300, kTopBarHeight});
+  ui::Label(w, &questions, "Caption", "Left", {0, 36}, {300, 70}, style::kFontSmall,
+            style::kTextMuted);
+  Text& left = ui::Label(w, &questions, "QuestionsLeft", "20", {0, -34}, {300, 90}, 76,
+                         style::kText, TextAnchor::MiddleCenter, true);
+  Counting& leftCount = left.gameObject().AddComponent<Counting>();
+  leftCount.Text = &left;
+  leftCount.originalFontSize = 76;
+
+  GameObject& lives = ui::Node(w, &top, "LivesHolder", {-60, 0}, {400, kTopBarHeight});
+  GameObject& lifeParent = ui::Node(w, &lives, "Lives", {0, 0}, {400, 120});
+  for (int i = 0; i < kLifeMarkers; ++i) LifeMarkerTemplate(w, &lifeParent, i);
+  lives.SetActive(false);
+
+  GameObject& timerHolder = TopAnchored(w, &canvas, "Timer", kTimerY, kTimerSize);
+  Slider& timer = ui::MakeSlider(w, &timerHolder, "TimerBar", {0, 0}, kTimerSize, 0, 1, false, 1,
+                                 style::kAccentWarm);
+  timer.interactable = false;
+  timer.disabledColor = Color::White();
+  timer.handleRect->SetActive(false);
+
+  Text& typeText = ui::Label(w, &canvas, "TypeText", "", {0, kTypeTextY}, {900, 120},
+                             style::kFontHeading, style::kText, TextAnchor::MiddleCenter, true);
+  typeText.gameObject().AddComponent<TextAnimate>();
+  Image& wordPanel = ui::Panel(w, &canvas, "WordPanel", {0, kWordPanelY}, kWordPanelSize,
+                               kWordBackground, style::kRadiusLarge);
+  wordPanel.gameObject().AddComponent<UIScaler>();
+  Text& colorText = ui::Label(w, &wordPanel.gameObject(), "ColorText", "", {0, 0}, kWordPanelSize,
+                              140, style::kText, TextAnchor::MiddleCenter, true);
+  colorText.gameObject().AddComponent<TextAnimate>();
+
+  FloatingMessage& message = MakeFloater(w, &canvas, "MessageFloater", {0, 10}, 64, {0.6f, 0.6f, 1});
+  FloatingMessage& scoreFloater = MakeFloater(w, &top, "ScoreFloater", {250, -150}, 56, {0.6f, 0.6f, 1});
+
+  GameObject& gridObject = ui::Node(w, &canvas, "Grid", {0, kGridY}, kGridSize);
+  gridObject.AddComponent<UIScaler>();
+  GridLayoutGroup& grid = gridObject.AddComponent<GridLayoutGroup>();
+  grid.cellSize = kCellSize;
+  grid.spacing = kCellSpacing;
+  grid.childAlignment = TextAnchor::MiddleCenter;
+  grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+
+  gp.ScoreType = &scoreType;
+  gp.ScoreValue = &scoreValue;
+  gp.TypeText = &typeText;
+  gp.ColorText = &colorText;
+  gp.timer = &timer;
+  gp.floaterColor = style::kDanger;
+  gp.scoreFloater = &scoreFloater;
+  gp.ColorGrid = &grid;
+  gp.ColorCell = [&w](GameObject* parent) -> GameObject& { return MakeCell(w, parent); };
+  gp.colorProperties = GamePalette();
+
+  for (GameModeParent* m : modes) {
+    m->LivesHolder = &lives;
+    m->QuestionsHolder = &questions;
+    m->Timer = &timerHolder;
+    m->QuestionsCount = &leftCount;
+    m->floaterMessage = &message;
+  }
+  auto* survival = static_cast<Survival*>(modes[2]);
+  survival->lifeParent = &lifeParent;
+  survival->lifeCell = [&w](GameObject* parent) -> GameObject& {
+    return LifeMarkerTemplate(w, parent, parent->childCount());
+  };
+  return pause;
+}
+
+// A dimmed, raycast-blocking overlay over the whole canvas.
+GameObject& Overlay(World& w, GameObject* parent, const std::string& name) {
+  GameObject& overlay = w.CreateObject(name, parent);
+  overlay.transform().Stretch();
+  overlay.AddComponent<Image>().color = style::kOverlay;
+  return overlay;
+}
+
+// A dialog box in the middle of its parent that pops in whenever it is shown.
+GameObject& DialogBox(World& w, GameObject* parent, Vec2 size, PanelPopUp** popup = nullptr) {
+  Image& box = ui::Panel(w, parent, "Box", {0, 0}, size, style::kPanel, style::kRadiusLarge);
+  PanelPopUp& pop = box.gameObject().AddComponent<PanelPopUp>();
+  pop.OriginalScale = {0.6f, 0.6f, 1};
+  pop.NewScale = {1, 1, 1};
+  if (popup != nullptr) *popup = &pop;
+  return box.gameObject();
+}
+
+void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
+  World& w = ctx.world;
+  GameObject& panel = Overlay(w, &canvas, "EndPanel");
+  GameObject& box = DialogBox(w, &panel, kDialog);
+  EndPanel& end = panel.AddComponent<EndPanel>();
+  end.endPanel = &panel;
+  ui::Label(w, &box, "Title", "Game Over", {0, 480}, {800, 120}, style::kFontHeading, style::kText,
+            TextAnchor::MiddleCenter, true);
+  constexpr float kRowHeight = 150;
+  for (int i = 0; i < 4; ++i) {
+    Image& row = ui::Panel(w, &box, "Stat" + std::to_string(i),
+                           {0, 300 - kRowHeight * static_cast<float>(i)}, {800, kRowHeight - 20},
+                           style::kPanelRaised, style::kRadius);
+    GameObject& r = row.gameObject();
+    Image& icon = ui::Picture(w, &r, "Icon", {-330, 0}, {90, 90}, "");
+    Text& type = ui::Label(w, &r, "Type", "", {-40, 0}, {420, 100}, style::kFontBody,
+                           style::kTextMuted, TextAnchor::MiddleLeft);
+    Text& value = ui::Label(w, &r, "Value", "", {250, 0}, {260, 100}, 54, style::kText,
+                            TextAnchor::MiddleRight, true);
+    Stats& stats = r.AddComponent<Stats>();
+    stats.Stats_Type = &type;
+    stats.Stats_Value = &value;
+    stats.Stats_Icon = &icon;
+    end.StatsData.push_back(&stats);
+  }
+  for (const char* name : {"Icon_CurrentScore", "Icon_BestScore", "Icon_CorrectAnswers",
+                           "Icon_CorrectPercentage", "Icon_BestStreak", "Icon_CurrentTime",
+                           "Icon_BestTime"}) {
+    end.StatIcons.push_back(ui::Sprite(name));
+  }
+  ui::TextButton(w, &box, "RetryButton", "Retry", {-200, -460}, {360, 140}, ui::PrimaryButton(),
+                 [&end] { end.RetryAction(); });
+  ui::TextButton(w, &box, "MenuButton", "Menu", {200, -460}, {360, 140}, ui::SecondaryButton(),
+                 [&end] { end.CloseEndPanel(); });
+  panel.SetActive(false);
+  ctx.endPanel = &end;
+}
+
+WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp) {
+  World& w = ctx.world;
+  GameObject& panel = Overlay(w, &canvas, "WatchAdPanel");
+  PanelPopUp* pop = nullptr;
+  GameObject& box = DialogBox(w, &panel, {900, 1000}, &pop);
+  ui::Label(w, &box, "Title", "Out of lives!", {0, 380}, {800, 110}, style::kFontHeading,
+            style::kText, TextAnchor::MiddleCenter, true);
+  ui::Label(w, &box, "Offer", "Watch an ad to get one life back", {0, 270}, {780, 100},
+            style::kFontBody, style::kTextMuted);
+  GameObject& timerPanel = ui::Node(w, &box, "TimerPanel", {0, 40}, {700, 300});
+  Text& count = ui::Label(w, &timerPanel, "CountDown", "5", {0, 40}, {300, 220}, 180,
+                          style::kAccentWarm, TextAnchor::MiddleCenter, true);
+  TextAnimate& countAnim = count.gameObject().AddComponent<TextAnimate>();
+  countAnim.highlightColor = style::kAccentWarm;
+  Image& track = ui::Panel(w, &timerPanel, "Bar", {0, -110}, {600, 26}, style::kTrack, 13);
+  Image& bar = ui::Panel(w, &track.gameObject(), "Fill", {0, 0}, {600, 26}, style::kAccentWarm, 13);
+  bar.type = ImageType::Filled;
+  timerPanel.SetActive(false);
+  WatchAd& offer = panel.AddComponent<WatchAd>();
+  offer.gameplay = &gp;
+  offer.PanelPopUp = pop;
+  offer.TimerPanel = &timerPanel;
+  offer.TimerCountDown = &countAnim;
+  offer.TimerBar = &bar;
+  ui::TextButton(w, &box, "WatchButton", "Watch Ad", {0, -230}, {560, 140}, ui::PrimaryButton(),
+                 [&offer] { offer.WatchAdButton(); });
+  // Closing without an advert ends the game rather than leaving it paused.
+  ui::TextButton(w, &box, "CloseButton", "No thanks", {0, -400}, {560, 120}, ui::SecondaryButton(),
+                 [&offer, &gp] {
+                   offer.CloseAdsPanel();
+                   gp.ShowSurvivalEndResult();
+                 });
+  box.SetActive(false);
+  panel.SetActive(false);
+  return offer;
+}
+
+void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer, Button& pauseButton) {
+  World& w = ctx.world;
+  GameObject& menu = Overlay(w, &canvas, "PauseMenu");
+  InGameSetting& settings = menu.AddComponent<InGameSetting>();
+  pauseButton.onClick.AddPersistentListener([&settings] { settings.PanelStatus(); });
+  PanelPopUp* pop = nullptr;
+  GameObject& box = DialogBox(w, &menu, {880, 1000}, &pop);
+  ui::Label(w, &box, "Title", "Paused", {0, 400}, {700, 110}, style::kFontHeading, style::kText,
+            TextAnchor::MiddleCenter, true);
+  Image& musicIcon = ui::Picture(w, &box, "MusicIcon", {-340, 230}, {90, 90}, "Icon_MusicOn");
+  Slider& music = ui::MakeSlider(w, &box, "MusicSlider", {60, 230}, {560, 30}, 0, 1, false, 0.6f,
+                                 style::kAccent);
+  Image& soundIcon = ui::Picture(w, &box, "SoundIcon", {-340, 90}, {90, 90}, "Icon_SoundOn");
+  Slider& sound = ui::MakeSlider(w, &box, "SoundSlider", {60, 90}, {560, 30}, 0, 1, false, 1,
+                                 style::kAccent);
+  Image& vibrationIcon = ui::Picture(w, &box, "VibrationIcon", {-340, -50}, {90, 90},
+                                     "Icon_VibrationOn");
+  Image& switchBack = ui::Panel(w, &box, "VibrationSwitch", {0, -50}, {200, 92}, style::kSuccess, 46);
+  Image& knob = ui::Panel(w, &switchBack.gameObject(), "Knob", {50, -4}, {76, 76}, Color::White(), 38);
+  knob.raycastTarget = false;
+  Toggle& toggle = switchBack.gameObject().AddComponent<Toggle>();
+  toggle.targetGraphic = &switchBack;
+  toggle.SetIsOnWithoutNotify(true);
+  ui::TextButton(w, &box, "ResumeButton", "Resume", {0, -230}, {560, 130}, ui::PrimaryButton(),
+                 [&settings] { settings.PanelStatus(); });
+  ui::TextButton(w, &box, "ExitButton", "Leave Match", {0, -390}, {560, 120},
+                 ui::SecondaryButton(), [&settings] { settings.ExitMatch(); });
+  settings.musicImage = &musicIcon;
+  settings.MusicIcons = {ui::Sprite("Icon_MusicOn"), ui::Sprite("Icon_MusicOff")};
+  settings.musicSlider = &music;
+  settings.soundImage = &soundIcon;
+  settings.SoundIcons = {ui::Sprite("Icon_SoundOn"), ui::Sprite("Icon_SoundOff")};
+  settings.soundSlider = &sound;
+  settings.exitPanel = pop;
+  settings.adPanel = &offer;
+  settings.vibrationIcon = &vibrationIcon;
+  settings.vibrationBckImage = &switchBack;
+  settings.vibrationImage = &knob;
+  settings.statusColor = {style::kSuccess, style::kTrack};
+  settings.vibrationIconSprites = {ui::Sprite("Icon_VibrationOn"), ui::Sprite("Icon_VibrationOff")};
+  settings.vibrationToggle = &toggle;
+  menu.SetActive(false);
+  ctx.pauseMenu = &settings;
+}
+}  // namespace
+
+GameObject& BuildGameCanvas(GameSceneContext& ctx) {
+  World& w = ctx.world;
+  GameObject& canvas = ui::CanvasRoot(w, "GameCanvas", 10, false);
+  canvas.AddComponent<Image>().color = style::kBackground;
+
+  // The question engine and the modes stay active with the scene; they reach into the canvas.
+  GameObject& engineObject = w.CreateObject("Gameplay");
+  GameplayManager& gp = engineObject.AddComponent<GameplayManager>();
+  GameObject& modesObject = w.CreateObject("Modes", &engineObject);
+  std::array<GameModeParent*, 3> modes = {
+      &w.CreateObject("Practice", &modesObject).AddComponent<Practice>(),
+      &w.CreateObject("Speed", &modesObject).AddComponent<Speed>(),
+      &w.CreateObject("Survival", &modesObject).AddComponent<Survival>()};
+  modes[0]->gameMode = GameMode::Practice;
+  modes[1]->gameMode = GameMode::Speed;
+  modes[2]->gameMode = GameMode::Survival;
+  gp.gameModeChilds.assign(modes.begin(), modes.end());
+  for (GameModeSO& so : *ctx.tuning) gp.gameModeSettings.push_back(&so);
+  ctx.gameplay = &gp;
+
+  Button& pause = BuildHud(ctx, canvas, gp, modes);
+  BuildEndPanel(ctx, canvas);
+  WatchAd& offer = BuildWatchAd(ctx, canvas, gp);
+  static_cast<Survival*>(modes[2])->WatchAdPanel = &offer;
+  BuildPauseMenu(ctx, canvas, offer, pause);
+  return canvas;
+}
+
+}  // namespace scenes

@@ -1,0 +1,92 @@
+#include "scenes/game_scene.h"
+
+#include "accounts/user_profile.h"
+#include "ads/ad_mob_script.h"
+#include "ads/rate_us.h"
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/particle_system.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/in_game_setting.h"
+#include "gameplay/mode_settings.h"
+#include "gameplay/tuning_assets.h"
+#include "leaderboards/leaderboard_manager.h"
+#include "presentation/fireworks.h"
+#include "scenes/palette.h"
+#include "scenes/persistent_objects.h"
+#include "scenes/style.h"
+#include "scenes/tuning.h"
+#include "scenes/ui_kit.h"
+#include "shell/camera_move.h"
+#include "shell/game_manager.h"
+#include "shell/panel_manager.h"
+#include "shell/warning.h"
+
+namespace scenes {
+
+using namespace engine;
+using namespace tintrix;
+
+namespace {
+constexpr int kFireworksSorting = 60;
+
+// Two firework systems, placed beyond the screen edges by the Fireworks component.
+Fireworks& BuildFireworks(World& w) {
+  GameObject& root = ui::CanvasRoot(w, "Fireworks", kFireworksSorting, true);
+  for (int side = 0; side < 2; ++side) {
+    GameObject& o = w.CreateObject(side == 0 ? "Left" : "Right", &root);
+    ParticleSystem& ps = o.AddComponent<ParticleSystem>();
+    ps.directionDegrees = side == 0 ? 60 : 120;
+    ps.spreadDegrees = 22;
+    ps.bursts = {{0, 70}, {0.35f, 60}};
+    ps.colors = {Color::FromHex(0xF2AE00), Color::FromHex(0x69D4E5), Color::FromHex(0xED8FC3),
+                 Color::FromHex(0xEDEA4E), Color::FromHex(0x2BC48A)};
+    ps.minSpeed = 900;
+    ps.maxSpeed = 1700;
+  }
+  return root.AddComponent<Fireworks>();
+}
+}  // namespace
+
+void BuildGameScene(World& world) {
+  world.CreateObject("Main Camera").AddComponent<Camera>();
+  // Entered straight (tests, tools): the objects a launch brings from the loader.
+  EnsureAudioManager(world);
+  EnsureNoticePanel(world);
+
+  GameObject& hubObject = world.CreateObject("GameManager");
+  auto& assets = hubObject.AddComponent<TuningAssets>(DefaultTuning());
+  GameManager& hub = hubObject.AddComponent<GameManager>();
+  hub.admob = &hubObject.AddComponent<AdMobScript>();
+  hub.admob->interId = "house-interstitial";
+  hub.admob->rewardedId = "house-rewarded";
+  hub.leaderboardManager = &hubObject.AddComponent<LeaderboardManager>();
+  hub.RankIcons = {ui::Sprite("Medal_1"), ui::Sprite("Medal_2"), ui::Sprite("Medal_3")};
+
+  GameSceneContext ctx{world};
+  ctx.hub = &hub;
+  ctx.tuning = &assets.assets;
+
+  GameObject& panelsObject = world.CreateObject("PanelManager");
+  PanelManager& panels = panelsObject.AddComponent<PanelManager>();
+  ctx.panels = &panels;
+
+  ctx.canvases[0] = &BuildMenuCanvas(ctx);
+  ctx.canvases[1] = &BuildProfileCanvas(ctx);
+  ctx.canvases[2] = &BuildSettingsCanvas(ctx);
+  ctx.canvases[3] = &BuildGameCanvas(ctx);
+  ctx.canvases[4] = &BuildTutorialCanvas(ctx);
+  ctx.canvases[5] = &BuildLeaderboardCanvas(ctx);
+  BuildPrompts(ctx);
+
+  hub.gameplay = ctx.gameplay;
+  ctx.modeSettings->gameplayManager = ctx.gameplay;
+  hub.endPanel = ctx.endPanel;
+  hub.fireWorks = &BuildFireworks(world);
+  panels._panels.assign(ctx.canvases.begin(), ctx.canvases.end());
+  panels.QuitPanel = ctx.prompt;
+  panels.ExitPanel = ctx.pauseMenu;
+  panels.camMove = ctx.cameraMove;
+}
+
+}  // namespace scenes

@@ -1,0 +1,191 @@
+// The menu canvas: the scrolling background, the title, the three mode buttons and the entries to
+// the other canvases; and the mode settings panel that slides over it.
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/mode_settings.h"
+#include "leaderboards/leaderboard_manager.h"
+#include "presentation/ui_scaler.h"
+#include "scenes/game_scene.h"
+#include "scenes/palette.h"
+#include "scenes/style.h"
+#include "scenes/ui_kit.h"
+#include "shell/camera_move.h"
+#include "shell/game_manager.h"
+#include "shell/panel_manager.h"
+#include "shell/panel_slide.h"
+
+namespace scenes {
+
+using namespace engine;
+using namespace tintrix;
+
+namespace {
+constexpr float kTileStep = 180;  // two tiles per 360-unit scroll period
+constexpr int kTileColumns = 7;
+constexpr int kTileRows = 16;
+constexpr Vec2 kModeButton{700, 160};
+constexpr float kModeButtonsTop = 150;
+constexpr float kModeButtonGap = 190;
+constexpr float kBottomBarY = -770;
+constexpr float kIconButton = 150;
+
+// A field of faint palette-coloured squares; the camera move scrolls it by whole periods.
+void BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
+  World& w = ctx.world;
+  GameObject& holder = ui::Fill(w, &canvas, "Background");
+  GameObject& scroller = ui::Node(w, &holder, "Scroller", {0, 0}, {0, 0});
+  const auto inks = GamePalette();
+  int k = 0;
+  for (int row = 0; row < kTileRows; ++row) {
+    for (int col = 0; col < kTileColumns; ++col) {
+      const float x = (static_cast<float>(col) - (kTileColumns - 1) / 2.0f) * kTileStep +
+                      (row % 2 == 0 ? 0 : kTileStep / 2);
+      const float y = (static_cast<float>(row) - kTileRows / 2.0f) * kTileStep;
+      Image& tile = ui::Panel(w, &scroller, "Tile", {x, y}, {96, 96},
+                              inks[static_cast<std::size_t>(k++ % static_cast<int>(inks.size()))].color.WithAlpha(0.09f),
+                              24);
+      tile.raycastTarget = false;
+      tile.transform().localEulerAngles = {0, 0, 12};
+    }
+  }
+  GameObject& glow = ui::Fill(w, &holder, "Glow");
+  Image& glowImage = glow.AddComponent<Image>();
+  glowImage.color = Color{0.34f, 0.7f, 0.91f, 0.05f};
+  glowImage.raycastTarget = false;
+  CameraMove& move = scroller.AddComponent<CameraMove>();
+  move.moveSpeed = 6;
+  move.ShaderObj = &glow;
+  ctx.cameraMove = &move;
+}
+
+void ModeButton(GameSceneContext& ctx, GameObject& parent, const std::string& name,
+                const std::string& caption, const std::string& line, float y, GameMode mode,
+                Color face) {
+  World& w = ctx.world;
+  GameManager* hub = ctx.hub;
+  ui::ButtonStyle s = ui::PrimaryButton();
+  s.face = face;
+  Button& button = ui::TextButton(w, &parent, name, caption, {0, y}, kModeButton, s,
+                                  [hub, mode] { hub->SetGameplayMode(static_cast<int>(mode)); });
+  GameObject& o = button.gameObject();
+  Text& label = *o.Find("Label")->GetComponent<Text>();
+  label.transform().anchoredPosition = {0, 22};
+  label.SetFontSize(64);
+  ui::Label(w, &o, "Line", line, {0, -44}, {kModeButton.x, 50}, 32,
+            style::kBackground.WithAlpha(0.75f));
+}
+
+void BuildModeSettingsPanel(GameSceneContext& ctx) {
+  World& w = ctx.world;
+  GameObject& controller = w.CreateObject("ModeSettings");
+  ModeSettings& settings = controller.AddComponent<ModeSettings>();
+  settings.gameplayManager = ctx.gameplay;
+  ctx.modeSettings = &settings;
+
+  GameObject& canvas = ui::CanvasRoot(w, "ModeSettingsCanvas", 20, true);
+  GameObject& panel = ui::Fill(w, &canvas, "Panel");
+  panel.AddComponent<Image>().color = style::kBackground;
+  PanelSlide& slide = panel.AddComponent<PanelSlide>();
+  panel.AddComponent<UIScaler>();
+  ui::Label(w, &panel, "Title", "Practice Settings", {0, 800}, {900, 120}, style::kFontHeading,
+            style::kText, TextAnchor::MiddleCenter, true);
+
+  struct Row {
+    const char* name;
+    const char* caption;
+    float min, max;
+    bool whole;
+  };
+  const Row rows[] = {{"Questions", "Questions", 5, 60, true},
+                      {"Colors", "Colors", 0, 3, true},
+                      {"Shuffle", "Shuffle every", 0, 20, true},
+                      {"Time", "Time per question", 1, 12, false},
+                      {"Difficulty", "Harder every", 0, 20, true}};
+  Text* values[5] = {};
+  Text* infos[5] = {};
+  Slider* sliders[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    const float y = 560 - 250 * static_cast<float>(i);
+    Image& card = ui::Panel(w, &panel, rows[i].name, {0, y}, {960, 220}, style::kPanel, style::kRadius);
+    GameObject& c = card.gameObject();
+    ui::Label(w, &c, "Caption", rows[i].caption, {-180, 60}, {520, 70}, style::kFontBody,
+              style::kText, TextAnchor::MiddleLeft, true);
+    values[i] = &ui::Label(w, &c, "Value", "", {330, 60}, {200, 70}, 54, style::kAccentWarm,
+                           TextAnchor::MiddleRight, true);
+    sliders[i] = &ui::MakeSlider(w, &c, "Slider", {0, -10}, {860, 30}, rows[i].min, rows[i].max,
+                                 rows[i].whole, rows[i].min, style::kAccent);
+    if (i != 0 && i != 1) {
+      infos[i] = &ui::Label(w, &c, "Info", "", {0, -75}, {880, 50}, 30, style::kTextMuted);
+    }
+  }
+  settings.QuestionCount = values[0];
+  settings.QuestionCountSlider = sliders[0];
+  settings.ColorCount = values[1];
+  settings.ColorSlider = sliders[1];
+  settings.ShuffleInterval = values[2];
+  settings.ShuffleIntervalInfo = infos[2];
+  settings.ShuffleSlider = sliders[2];
+  settings.QuestionInterval = values[3];
+  settings.QuestionIntervalInfo = infos[3];
+  settings.QuestionSlider = sliders[3];
+  settings.DifficultyInterval = values[4];
+  settings.DifficultyIntervalInfo = infos[4];
+  settings.DifficultySlider = sliders[4];
+  settings.modeSettingsPanel = &canvas;
+  settings.modeSettings = &slide;
+  ui::TextButton(w, &panel, "DoneButton", "Done", {0, -760}, {560, 140}, ui::PrimaryButton(),
+                 [&settings] { settings.CloseSettingsMenu(); });
+  canvas.SetActive(false);
+}
+}  // namespace
+
+GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
+  World& w = ctx.world;
+  GameObject& canvas = ui::CanvasRoot(w, "MenuCanvas", 0, true);
+  canvas.AddComponent<Image>().color = style::kBackground;
+  BuildBackground(ctx, canvas);
+
+  GameObject& content = ui::Fill(w, &canvas, "Content");
+  content.AddComponent<UIScaler>();
+  GameObject& title = ui::Node(w, &content, "GameName", {0, 560}, {1000, 360});
+  ui::Label(w, &title, "Title", "TINTRIX", {0, 40}, {1000, 220}, 170, style::kText,
+            TextAnchor::MiddleCenter, true);
+  ui::Label(w, &title, "Subtitle", "EFFECT", {0, -100}, {1000, 100}, style::kFontHeading,
+            style::kAccentWarm, TextAnchor::MiddleCenter, true);
+  if (ctx.cameraMove != nullptr) ctx.cameraMove->GameName = &title;
+
+  GameObject& modes = ui::Node(w, &content, "Modes", {0, 0}, {kModeButton.x, 700});
+  ModeButton(ctx, modes, "PracticeButton", "Practice", "Tune it your way", kModeButtonsTop,
+             GameMode::Practice, Color::FromHex(0x69D4E5));
+  ModeButton(ctx, modes, "SpeedButton", "Speed", "20 questions against the clock",
+             kModeButtonsTop - kModeButtonGap, GameMode::Speed, Color::FromHex(0xF2AE00));
+  ModeButton(ctx, modes, "SurvivalButton", "Survival", "Three lives, no mercy",
+             kModeButtonsTop - 2 * kModeButtonGap, GameMode::Survival, Color::FromHex(0xED8FC3));
+
+  BuildModeSettingsPanel(ctx);
+  ModeSettings* modeSettings = ctx.modeSettings;
+  ui::IconButton(w, &content, "ModeSettingsButton", "Icon_Tune", {430, kModeButtonsTop}, 110,
+                 style::kPanelRaised, [modeSettings] { modeSettings->SetModeSettingSO(0); });
+
+  GameObject& bar = ui::Node(w, &content, "BottomBar", {0, kBottomBarY}, {900, 180});
+  PanelManager* panels = ctx.panels;
+  GameManager* hub = ctx.hub;
+  ui::IconButton(w, &bar, "ProfileButton", "Icon_Profile", {-330, 0}, kIconButton,
+                 style::kPanelRaised, [panels] { panels->SetCanvasState("Profile"); });
+  ui::IconButton(w, &bar, "LeaderboardButton", "Icon_Leaderboard", {-110, 0}, kIconButton,
+                 style::kPanelRaised, [panels, hub] {
+                   panels->SetCanvasState("Leaderboard");
+                   if (hub->leaderboardManager != nullptr) hub->leaderboardManager->OnLevelRankingLoad();
+                 });
+  ui::IconButton(w, &bar, "TutorialButton", "Icon_Tutorial", {110, 0}, kIconButton,
+                 style::kPanelRaised, [panels] { panels->SetCanvasState("Tutorial"); });
+  ui::IconButton(w, &bar, "SettingsButton", "Icon_Settings", {330, 0}, kIconButton,
+                 style::kPanelRaised, [panels] { panels->SetCanvasState("Settings"); });
+  return canvas;
+}
+
+}  // namespace scenes

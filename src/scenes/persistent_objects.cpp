@@ -1,0 +1,75 @@
+#include "scenes/persistent_objects.h"
+
+#include "data/notice_panel.h"
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "scenes/style.h"
+#include "scenes/ui_kit.h"
+#include "shell/audio_manager.h"
+
+namespace scenes {
+
+using namespace engine;
+using tintrix::AudioManager;
+using tintrix::NoticePanel;
+
+namespace {
+constexpr int kEffectSources = 10;  // index 9 is the highest the game uses
+constexpr float kMusicVolume = 0.6f;
+constexpr int kNoticeSorting = 100;
+constexpr Vec2 kNoticeBox{880, 520};
+
+tintrix::Sounds Effect(const std::string& name, float volume = 1, float pitch = 1) {
+  tintrix::Sounds s;
+  s.name = name;
+  s.clip = Engine::Current()->assets().clip(name);
+  s.volume = volume;
+  s.pitch = pitch;
+  return s;
+}
+}  // namespace
+
+void EnsureAudioManager(World& world) {
+  if (AudioManager::Instance != nullptr) return;
+  Assets& assets = Engine::Current()->assets();
+  GameObject& o = world.CreateObject("AudioManager");
+  AudioSource& music = o.AddComponent<AudioSource>();
+  music.loop = true;
+  music.volume = kMusicVolume;
+  music.clip = assets.clip("MenuMusic");
+  music.playOnAwake = music.clip != nullptr;
+  AudioManager& audio = o.AddComponent<AudioManager>();
+  audio.MusicSource = &music;
+  audio.MusicClips = {assets.clip("MenuMusic"), assets.clip("GameMusic")};
+  audio.noOfSources = kEffectSources;
+  audio.sounds = {Effect("Click", 0.8f), Effect("ShopBuy"),   Effect("Failed", 0.9f),
+                  Effect("Panel", 0.7f), Effect("Success"),  Effect("Warning"),
+                  Effect("EndPanel"),    Effect("Bubble", 0.8f)};
+}
+
+void EnsureNoticePanel(World& world) {
+  if (NoticePanel::Instance != nullptr) return;
+  GameObject& root = ui::CanvasRoot(world, "NoticeCanvas", kNoticeSorting, true);
+  ui::Panel(world, &root, "Dim", {0, 0}, {0, 0}, style::kOverlay).transform().Stretch();
+  Image& box = ui::Panel(world, &root, "Box", {0, 0}, kNoticeBox, style::kPanel, style::kRadiusLarge);
+  GameObject& boxObject = box.gameObject();
+  boxObject.transform().localScale = {0.8f, 0.8f, 1};
+  Text& text = ui::Label(world, &boxObject, "Message", "", {0, 70}, {780, 300}, style::kFontBody,
+                         style::kText);
+  Button& close = ui::TextButton(world, &boxObject, "CloseButton", "Close", {0, -170}, {360, 120},
+                                 ui::SecondaryButton(), nullptr);
+  Button& update = ui::TextButton(world, &boxObject, "UpdateButton", "Update", {0, -170},
+                                  {360, 120}, ui::PrimaryButton(), nullptr);
+  NoticePanel& notice = root.AddComponent<NoticePanel>();
+  notice.CloseButton = &close.gameObject();
+  notice.UpdateButton = &update.gameObject();
+  notice.animatedPanel = &boxObject;
+  notice.NoticeText = &text;
+  close.onClick.AddPersistentListener([&notice] { notice.ClosePanel(); });
+  update.onClick.AddPersistentListener([&notice] { notice.TakeToUpdateAppLink(); });
+}
+
+}  // namespace scenes

@@ -1,0 +1,40 @@
+#include "shell/camera_move.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/game_object.h"
+#include "tween/shortcuts.h"
+
+namespace tintrix {
+
+constexpr float kScrollPeriod = 360;
+
+void CameraMove::Start() {
+  engine::GameObject& o = gameObject();
+  cameraSequence = tween::Sequence(&o)
+                       .Append(tween::DOMoveY(o, kScrollPeriod, moveSpeed).SetEase(tween::Ease::Linear))
+                       .Append(tween::DOMoveY(o, 0, 0))
+                       .SetLoops(-1, tween::LoopType::Restart);
+  // A switch asked for before the first frame still counts.
+  if (!wantPlaying_) cameraSequence.Pause();
+}
+
+void CameraMove::UpdateCameraMove(bool status) {
+  wantPlaying_ = status;
+  if (status) {
+    if (GameName != nullptr) GameName->SetActive(true);
+    if (ShaderObj != nullptr) ShaderObj->SetActive(true);
+    cameraSequence.Play();
+  } else {
+    cameraSequence.Pause();
+    if (ShaderObj != nullptr) ShaderObj->SetActive(false);
+    if (GameName != nullptr) GameName->SetActive(false);
+  }
+}
+
+void CameraMove::Inspect(nlohmann::ordered_json& out) const {
+  out["playing"] = cameraSequence.IsPlaying();
+  out["y"] = gameObject().transform().position().y;
+}
+
+}  // namespace tintrix

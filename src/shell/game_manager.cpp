@@ -1,0 +1,104 @@
+#include "shell/game_manager.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "accounts/user_profile.h"
+#include "ads/ad_mob_script.h"
+#include "ads/rate_us.h"
+#include "data/db_manager.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/inspect.h"
+#include "gameplay/gameplay_manager.h"
+#include "leaderboards/leaderboard_manager.h"
+#include "shell/audio_manager.h"
+#include "shell/panel_manager.h"
+#include "shell/warning.h"
+
+namespace tintrix {
+
+void GameManager::Awake() {
+  engine::Application::SetTargetFrameRate(100);
+  if (Instance != nullptr && Instance != this) {
+    gameObject().world().Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  if (DBManager::Instance != nullptr) {
+    UpdateMyPlayerData(DBManager::Instance->DBPlayerData);
+  } else {
+    engine::Debug::LogError(
+        "The game scene was entered without the player record holder; enter it through the "
+        "loader scene");
+  }
+  currentAdInterval = adIntervalCount;
+  if (RateUsPanel != nullptr) RateUsPanel->LoadRateInterval();
+  engine::PlayerPrefs& prefs = engine::Engine::Current()->prefs();
+  prefs.SetInt("NewUser", 0);
+  if (prefs.GetInt("Update", 1) == 0 && VersionCanvas != nullptr) VersionCanvas->SetActive(true);
+}
+
+void GameManager::Start() {
+  if (userProfile != nullptr) userProfile->UpdateFields();
+  if (leaderboardManager != nullptr) leaderboardManager->Submit(true, true);
+}
+
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::UpdateMyPlayerData(std::shared_ptr<MyPlayerData> data) {
+  if (data) myPlayerData = std::move(data);
+}
+
+void GameManager::SetGameplayMode(int mode) {
+  if (mode >= 0 && mode <= 2) gameMode = static_cast<GameMode>(mode);
+  if (gameplay != nullptr) gameplay->Initialize(gameMode);
+  if (AudioManager::Instance != nullptr) AudioManager::Instance->SetMusic(1);
+}
+
+void GameManager::LogOutUser(bool /*deleteAccount*/) {
+  if (DBManager::Instance != nullptr) DBManager::Instance->ResetData();
+  if (userProfile != nullptr) userProfile->UpdateFields();
+  if (PanelManager::Instance != nullptr && PanelManager::Instance->QuitPanel != nullptr) {
+    PanelManager::Instance->QuitPanel->ClickedNo();
+  }
+}
+
+std::string GameManager::FormatTime(int Score, bool useColons) {
+  std::vector<std::string> parts;
+  if (Score >= 3600) parts.push_back(std::to_string(Score / 3600) + "h");
+  if (Score % 3600 >= 60) parts.push_back(std::to_string(Score % 3600 / 60) + "m");
+  if (Score % 60 > 0 || Score == 0) parts.push_back(std::to_string(Score % 60) + "s");
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += useColons ? " : " : " ";
+    out += parts[i];
+  }
+  return out;
+}
+
+void GameManager::CheckAdInterval() {
+  currentAdInterval = std::clamp(currentAdInterval - 1, 0, std::max(0, adIntervalCount));
+  if (currentAdInterval == 0 && admob != nullptr) admob->ShowInterstitialAd();
+}
+
+void GameManager::ResetAdInterval() { currentAdInterval = adIntervalCount; }
+
+void GameManager::Inspect(nlohmann::ordered_json& out) const {
+  out["gameMode"] = ToString(gameMode);
+  out["canVibrate"] = canVibrate;
+  out["adIntervalCount"] = adIntervalCount;
+  out["currentAdInterval"] = currentAdInterval;
+  out["playerName"] = myPlayerData ? myPlayerData->GetPlayerName() : "";
+  out["profileIndex"] = myPlayerData ? myPlayerData->GetProfileIndex() : 0;
+}
+
+void GameManager::DescribeOperations(engine::OperationTable& ops) {
+  ops.Add("SetGameplayMode", this, &GameManager::SetGameplayMode);
+  ops.Add("LogOutUser", this, &GameManager::LogOutUser);
+  ops.Add("CheckAdInterval", this, &GameManager::CheckAdInterval);
+}
+
+}  // namespace tintrix
