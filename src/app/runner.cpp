@@ -9,6 +9,7 @@
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "scenes/scenes.h"
+#include "tween/shortcuts.h"
 
 namespace app {
 
@@ -44,6 +45,7 @@ int Run(const CommandLine& options) {
   engineOptions.synchronousNetwork = options.headless;
   engine::Engine engine(engineOptions);
 
+  tween::Install(engine);
   scenes::RegisterScenes(engine);
   engine.LoadSceneNow(0);
 

@@ -169,6 +169,7 @@ void GameplayManager::DecreaseQuestionChangeInterval() {
 
 void GameplayManager::ShuffleColorProperties() {
   // Fisher-Yates from the end, with the engine's global random source.
+  ++shuffleCount_;
   std::size_t n = colorProperties.size();
   while (n > 1) {
     const auto k = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(n)));
@@ -251,6 +252,7 @@ void GameplayManager::Inspect(nlohmann::ordered_json& out) const {
   out["shuffleInterval"] = shuffleInterval;
   out["changeDifficulty"] = changeDifficulty;
   out["enableShuffle"] = enableShuffle;
+  out["shuffleCount"] = shuffleCount_;
   out["prevQuestionType"] = prevQuestionType ? nlohmann::ordered_json(*prevQuestionType) : nullptr;
   nlohmann::ordered_json palette = nlohmann::ordered_json::array();
   for (const ColorProperty& p : colorProperties) {

@@ -72,6 +72,8 @@ class GameplayManager : public engine::Component {
   bool enableShuffle = false;
 
   GameState gameState() const { return gameState_; }
+  // Reshuffles since the scene started (for inspection).
+  int shuffleCount() const { return shuffleCount_; }
 
   void Initialize(GameMode mode);
   void CheckInput(int colorId, const std::string& colorName);
@@ -103,6 +105,7 @@ class GameplayManager : public engine::Component {
  private:
   bool IsSpeed() const;
   GameState gameState_ = GameState::Idle;
+  int shuffleCount_ = 0;
 };
 
 // True when `count` is a whole multiple of `cadence`, arithmetically: 0 never, a negative cadence
