@@ -38,7 +38,9 @@ void PanelPopUp::OnEnable() {
 }
 
 void PanelPopUp::OnDisable() {
-  // A negative length completes at once: the panel is back at its closed scale.
+  // The hiding overtakes a running animation; a negative length completes at once, so the
+  // panel is back at its closed scale.
+  tween::DOKill(Panel());
   tween::DOScale(Panel(), OriginalScale, -1);
 }
 

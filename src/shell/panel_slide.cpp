@@ -38,7 +38,10 @@ void PanelSlide::Awake() {
 
 void PanelSlide::OnEnable() { SlideIn(); }
 
-void PanelSlide::OnDisable() { Panel().transform().anchoredPosition = offScreenPosition_; }
+void PanelSlide::OnDisable() {
+  tween::DOKill(Panel());  // a running slide must not carry on off screen
+  Panel().transform().anchoredPosition = offScreenPosition_;
+}
 
 void PanelSlide::SlideIn(Callback onCompleted, SlideDirection overrideDirection) {
   Panel().SetActive(true);

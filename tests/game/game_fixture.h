@@ -73,8 +73,10 @@ class ScriptedAdsSdk : public services::AdsSdk {
 };
 
 // A seeded engine with a quiet log.
-inline engine::Engine::Options TestOptions() {
+inline engine::Engine::Options TestOptions(int width = 1080, int height = 1920) {
   engine::Engine::Options o;
+  o.screenWidth = width;
+  o.screenHeight = height;
   o.seed = 11;
   o.echoLog = false;
   o.httpWorkers = 1;
@@ -84,7 +86,9 @@ inline engine::Engine::Options TestOptions() {
 // The game scene, entered with a player record holder as a launch brings it from the loader.
 class GameTest : public ::testing::Test {
  protected:
-  explicit GameTest(std::shared_ptr<services::AdsSdk> ads = nullptr) : engine_(TestOptions()) {
+  explicit GameTest(std::shared_ptr<services::AdsSdk> ads = nullptr, int width = 1080,
+                    int height = 1920)
+      : engine_(TestOptions(width, height)) {
     tween::Install(engine_);
     if (ads) services::AdsSdk::Install(ads);
     scenes::RegisterScenes(engine_);
