@@ -55,6 +55,8 @@ class Input {
   bool GetKey(Key key) const { return held_[static_cast<int>(key)]; }
   Vec2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return pointerHeld_; }
+  // The primary pointer went down during this frame.
+  bool pointerDownThisFrame() const { return pointerDownThisFrame_; }
 
   // Engine side: starts a frame and hands out its events in order.
   template <class Fn>
@@ -102,6 +104,7 @@ class Input {
   bool held_[static_cast<int>(Key::Count)] = {};
   Vec2 pointer_;
   bool pointerHeld_ = false;
+  bool pointerDownThisFrame_ = false;
 };
 
 }  // namespace engine

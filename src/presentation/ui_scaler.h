@@ -11,7 +11,7 @@ class UIScaler : public engine::Component {
  public:
   float baseAspect = 0.5625f;
   float multiplier = 1;
-  bool adjustPosition = false;
+  bool adjustPosition = true;
 
   void AdjustUI();
   void Inspect(nlohmann::ordered_json& out) const override;

@@ -232,6 +232,7 @@ void Text::Inspect(nlohmann::ordered_json& out) const {
   Graphic::Inspect(out);
   out["text"] = text_;
   out["fontSize"] = fontSize_;
+  if (maxVisibleCharacters >= 0) out["maxVisibleCharacters"] = maxVisibleCharacters;
 }
 
 }  // namespace engine

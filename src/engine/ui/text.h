@@ -61,6 +61,8 @@ class Text : public Graphic {
   float outlineWidth = 0;
   // Shared per-font material (effects animate its properties); may be null.
   Material* material = nullptr;
+  // Characters drawn, counted in layout order; negative draws them all (a typewriter reveals).
+  int maxVisibleCharacters = -1;
 
   // The layout, recomputed when text, size or rectangle changed since the last call.
   const TextInfo& textInfo();

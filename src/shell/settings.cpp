@@ -1,0 +1,237 @@
+#include "shell/settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "data/static_strings.h"
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/inspect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "gameplay/in_game_setting.h"
+#include "leaderboards/leaderboard_manager.h"
+#include "presentation/fireworks.h"
+#include "presentation/floating_message.h"
+#include "services/localization.h"
+#include "services/platform_services.h"
+#include "shell/audio_manager.h"
+#include "shell/game_manager.h"
+#include "shell/panel_manager.h"
+#include "shell/panel_popup.h"
+#include "shell/panel_slide.h"
+#include "shell/warning.h"
+
+namespace tintrix {
+
+namespace {
+constexpr float kMuteBelow = 0.01f;
+constexpr float kCreditsFireworksDelay = 0.6f;
+
+const engine::Sprite* Pick(const std::vector<const engine::Sprite*>& sprites, std::size_t i) {
+  return i < sprites.size() ? sprites[i] : nullptr;
+}
+engine::PlayerPrefs& Prefs() { return engine::Engine::Current()->prefs(); }
+void Menu() {
+  if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Menu");
+}
+}  // namespace
+
+void Settings::Awake() {
+  if (gameVersion != nullptr) gameVersion->SetText("Version: " + engine::Application::version());
+  leaderboardManager = engine::Engine::Current()->world().FindComponent<LeaderboardManager>();
+  if (languageLabel != nullptr) languageLabel->SetText(services::Localization::Selected().name);
+}
+
+void Settings::OnEnable() {
+  if (musicSlider != nullptr) musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
+  if (soundSlider != nullptr) soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
+  if (vibrationToggle != nullptr) vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
+}
+
+void Settings::OnDisable() {
+  for (engine::Slider* s : {musicSlider, soundSlider}) {
+    if (s != nullptr) s->onValueChanged.RemoveAllListeners();
+  }
+  if (vibrationToggle != nullptr) vibrationToggle->onValueChanged.RemoveAllListeners();
+}
+
+void Settings::Start() {
+  const bool vibrate = Prefs().GetInt("Vibrations", 1) == 1;
+  // The switches show what is stored; their own state follows without a second notification.
+  if (vibrationToggle != nullptr) vibrationToggle->SetIsOnWithoutNotify(vibrate);
+  UpdateVibration(vibrate);
+  const bool notify = Prefs().GetInt("Notifications", 1) == 1;
+  if (notificationToggle != nullptr) notificationToggle->SetIsOnWithoutNotify(notify);
+  ApplySwitchLook(notify, handleImage, toggleIcon, toggleIconSprites, toggleBckImage, statusColor);
+  // The volume sliders start at the volumes in force.
+  if (AudioManager* audio = AudioManager::Instance) {
+    if (musicSlider != nullptr && audio->MusicSource != nullptr) musicSlider->SetValueWithoutNotify(audio->MusicSource->volume);
+    if (soundSlider != nullptr) soundSlider->SetValueWithoutNotify(audio->SoundVolume);
+  }
+}
+
+void Settings::UpdateMusicVolume(float value) {
+  if (AudioManager::Instance != nullptr && AudioManager::Instance->MusicSource != nullptr) {
+    AudioManager::Instance->MusicSource->volume = value;
+  }
+  if (musicImage != nullptr) musicImage->sprite = Pick(MusicIcons, value < kMuteBelow ? 1 : 0);
+}
+
+void Settings::UpdateSoundVolume(float value) {
+  if (AudioManager::Instance != nullptr) AudioManager::Instance->SoundVolume = value;
+  if (soundImage != nullptr) soundImage->sprite = Pick(SoundIcons, value < kMuteBelow ? 1 : 0);
+}
+
+void Settings::UpdateVibration(bool value) {
+  AudioManager::Play(0, "Click");
+  ApplySwitchLook(value, vibrationImage, vibrationIcon, vibrationIconSprites, vibrationBckImage,
+                  statusColor);
+  Prefs().SetInt("Vibrations", value ? 1 : 0);
+  if (GameManager::Instance != nullptr) GameManager::Instance->canVibrate = value;
+}
+
+void Settings::UpdateNotification(bool value) {
+  AudioManager::Play(0, "Click");
+  if (value) {
+    if (!services::PlatformServices::HasPermission(services::PlatformServices::kPostNotifications)) {
+      services::PlatformServices::RequestPermission(services::PlatformServices::kPostNotifications);
+    }
+    Prefs().SetInt("Notifications", 1);
+  } else {
+    Prefs().SetInt("Notifications", 0);
+  }
+  Prefs().Save();
+  ApplySwitchLook(value, handleImage, toggleIcon, toggleIconSprites, toggleBckImage, statusColor);
+}
+
+void Settings::UpdateLanguage() { engine::Debug::Log("Language Changed"); }
+
+void Settings::NextLanguage() {
+  const auto& all = services::Localization::Available();
+  const auto& current = services::Localization::Selected();
+  std::size_t i = 0;
+  while (i < all.size() && all[i].code != current.code) ++i;
+  services::Localization::Select(all[(i + 1) % all.size()].code);
+  if (languageLabel != nullptr) languageLabel->SetText(services::Localization::Selected().name);
+  UpdateLanguage();
+}
+
+void Settings::OpenCredits(bool status) {
+  if (status) {
+    if (Credits != nullptr) Credits->SetActive(true);
+    if (GameManager::Instance != nullptr && GameManager::Instance->fireWorks != nullptr) {
+      GameManager::Instance->fireWorks->PlayFireworks(kCreditsFireworksDelay);
+    }
+  } else if (CreditsPanel != nullptr) {
+    CreditsPanel->Disable([this](bool v) {
+      if (Credits != nullptr) Credits->SetActive(v);
+    });
+  }
+}
+
+void Settings::OpenAboutGame(bool status) {
+  if (status) {
+    if (AboutGame != nullptr) AboutGame->SetActive(true);
+  } else if (AboutGamePanelPopup != nullptr) {
+    AboutGamePanelPopup->Disable([this](bool v) {
+      if (AboutGame != nullptr) AboutGame->SetActive(v);
+    });
+  }
+}
+
+void Settings::OpenLeaderboardPanel(bool status) {
+  if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Leaderboard");
+  if (status && leaderboardManager != nullptr) leaderboardManager->OnLevelRankingLoad();
+}
+
+void Settings::OnDisableLeaderBoardPanel() {
+  if (LeaderboardSlider == nullptr) {
+    Menu();
+    return;
+  }
+  LeaderboardSlider->SlideOut([](bool) { Menu(); }, SlideDirection::Right);
+}
+
+void Settings::RateUs() {
+  if (!StaticStrings::RateUs.empty()) engine::Application::OpenURL(StaticStrings::RateUs);
+}
+
+void Settings::OpenPrivacyPolicy() { engine::Application::OpenURL(StaticStrings::PrivacyPolicy); }
+
+void Settings::MoreGames() {
+  if (!StaticStrings::MoreGames.empty()) engine::Application::OpenURL(StaticStrings::MoreGames);
+}
+
+void Settings::SignOutUser() {
+  if (WarningPanel != nullptr) WarningPanel->UpdatePrompt(StaticStrings::SignOut, WarningType::SignOut);
+}
+
+void Settings::DeleteUserAcount() {
+  if (WarningPanel != nullptr) WarningPanel->UpdatePrompt(StaticStrings::ResetData, WarningType::Delete);
+}
+
+void Settings::CloseSettingsMenu() {
+  if (settings == nullptr) {
+    Menu();
+    return;
+  }
+  settings->Disable([](bool) { Menu(); });
+}
+
+void Settings::Inspect(nlohmann::ordered_json& out) const {
+  out["version"] = gameVersion ? gameVersion->text() : "";
+  out["language"] = services::Localization::Selected().code;
+  out["credits"] = Credits != nullptr && Credits->activeSelf();
+  out["about"] = AboutGame != nullptr && AboutGame->activeSelf();
+}
+
+void Settings::DescribeOperations(engine::OperationTable& ops) {
+  ops.Add("UpdateMusicVolume", this, &Settings::UpdateMusicVolume);
+  ops.Add("UpdateSoundVolume", this, &Settings::UpdateSoundVolume);
+  ops.Add("UpdateVibration", this, &Settings::UpdateVibration);
+  ops.Add("UpdateNotification", this, &Settings::UpdateNotification);
+  ops.Add("UpdateLanguage", this, &Settings::UpdateLanguage);
+  ops.Add("OpenCredits", this, &Settings::OpenCredits);
+  ops.Add("OpenAboutGame", this, &Settings::OpenAboutGame);
+  ops.Add("OpenLeaderboardPanel", this, &Settings::OpenLeaderboardPanel);
+  ops.Add("OnDisableLeaderBoardPanel", this, &Settings::OnDisableLeaderBoardPanel);
+  ops.Add("RateUs", this, &Settings::RateUs);
+  ops.Add("OpenPrivacyPolicy", this, &Settings::OpenPrivacyPolicy);
+  ops.Add("MoreGames", this, &Settings::MoreGames);
+  ops.Add("SignOutUser", this, &Settings::SignOutUser);
+  ops.Add("DeleteUserAcount", this, &Settings::DeleteUserAcount);
+  ops.Add("CloseSettingsMenu", this, &Settings::CloseSettingsMenu);
+}
+
+// The player's own choice, once made, is kept: only a first launch takes the permission's state.
+void Permissions::Start() {
+  using services::PlatformServices;
+  engine::PlayerPrefs& prefs = Prefs();
+  const bool granted = PlatformServices::HasPermission(PlatformServices::kPostNotifications);
+  if (!prefs.HasKey("Notifications")) {
+    if (!granted) PlatformServices::RequestPermission(PlatformServices::kPostNotifications);
+    prefs.SetInt("Notifications", granted ? 1 : 0);
+    prefs.Save();
+  } else if (prefs.GetInt("Notifications") == 1 && !granted) {
+    PlatformServices::RequestPermission(PlatformServices::kPostNotifications);
+  }
+}
+
+void ShareGame::Awake() {
+  message_ =
+      "Put your brain to the test! Try 'Tintrix Effect' and see how sharp your mind really is! "
+      "Download now: " +
+      StaticStrings::RateUs;
+}
+
+void ShareGame::Share() {
+  const std::string told = services::PlatformServices::Share(message_, "Share via");
+  if (!told.empty() && confirmation != nullptr) confirmation->ShowMessage(told, engine::Color::White());
+}
+
+void ShareGame::DescribeOperations(engine::OperationTable& ops) { ops.Add("Share", this, &ShareGame::Share); }
+
+}  // namespace tintrix
