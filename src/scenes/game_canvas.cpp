@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/user_profile.h"
+#include "art/names.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
@@ -101,7 +102,7 @@ GameObject& LifeMarkerTemplate(World& w, GameObject* parent, int index) {
                            {(static_cast<float>(index) - (kLifeMarkers - 1) / 2.0f) * kLifeSpacing, 0},
                            kLifeSize);
   Image& heart = o.AddComponent<Image>();
-  heart.sprite = ui::Sprite("LifeMarker");
+  heart.sprite = ui::Sprite(art::kHeart);
   heart.color = heart.sprite ? Color::White() : style::kDanger;
   heart.cornerRadius = heart.sprite ? 0 : kLifeSize.x / 2;
   heart.raycastTarget = false;
@@ -119,7 +120,7 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
   GameObject& top = TopAnchored(w, &canvas, "TopBar", -kTopBarHeight / 2, {1040, kTopBarHeight});
   top.AddComponent<UIScaler>().adjustPosition = false;
 
-  Button& pause = ui::IconButton(w, &top, "PauseButton", "Icon_Pause", {-440, 0}, 130,
+  Button& pause = ui::IconButton(w, &top, "PauseButton", art::kPause, {-440, 0}, 130,
                                  style::kPanelRaised, nullptr);
 
   Text& scoreType = ui::Label(w, &top, "ScoreType", "Score :", {250, 36}, {360, 70},
@@ -241,11 +242,7 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
     stats.Stats_Icon = &icon;
     end.StatsData.push_back(&stats);
   }
-  for (const char* name : {"Icon_CurrentScore", "Icon_BestScore", "Icon_CorrectAnswers",
-                           "Icon_CorrectPercentage", "Icon_BestStreak", "Icon_CurrentTime",
-                           "Icon_BestTime"}) {
-    end.StatIcons.push_back(ui::Sprite(name));
-  }
+  for (const char* name : art::kStatIcons) end.StatIcons.push_back(ui::Sprite(name));
   ui::TextButton(w, &box, "RetryButton", "Retry", {-200, -460}, {360, 140}, ui::PrimaryButton(),
                  [&end] { end.RetryAction(); });
   ui::TextButton(w, &box, "MenuButton", "Menu", {200, -460}, {360, 140}, ui::SecondaryButton(),
@@ -300,14 +297,14 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer, B
   GameObject& box = DialogBox(w, &menu, {880, 1000}, &pop);
   ui::Label(w, &box, "Title", "Paused", {0, 400}, {700, 110}, style::kFontHeading, style::kText,
             TextAnchor::MiddleCenter, true);
-  Image& musicIcon = ui::Picture(w, &box, "MusicIcon", {-340, 230}, {90, 90}, "Icon_MusicOn");
+  Image& musicIcon = ui::Picture(w, &box, "MusicIcon", {-340, 230}, {90, 90}, art::kMusicOn);
   Slider& music = ui::MakeSlider(w, &box, "MusicSlider", {60, 230}, {560, 30}, 0, 1, false, 0.6f,
                                  style::kAccent);
-  Image& soundIcon = ui::Picture(w, &box, "SoundIcon", {-340, 90}, {90, 90}, "Icon_SoundOn");
+  Image& soundIcon = ui::Picture(w, &box, "SoundIcon", {-340, 90}, {90, 90}, art::kSoundOn);
   Slider& sound = ui::MakeSlider(w, &box, "SoundSlider", {60, 90}, {560, 30}, 0, 1, false, 1,
                                  style::kAccent);
   Image& vibrationIcon = ui::Picture(w, &box, "VibrationIcon", {-340, -50}, {90, 90},
-                                     "Icon_VibrationOn");
+                                     art::kVibrationOn);
   Image& switchBack = ui::Panel(w, &box, "VibrationSwitch", {0, -50}, {200, 92}, style::kSuccess, 46);
   Image& knob = ui::Panel(w, &switchBack.gameObject(), "Knob", {50, -4}, {76, 76}, Color::White(), 38);
   knob.raycastTarget = false;
@@ -319,10 +316,10 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer, B
   ui::TextButton(w, &box, "ExitButton", "Leave Match", {0, -390}, {560, 120},
                  ui::SecondaryButton(), [&settings] { settings.ExitMatch(); });
   settings.musicImage = &musicIcon;
-  settings.MusicIcons = {ui::Sprite("Icon_MusicOn"), ui::Sprite("Icon_MusicOff")};
+  settings.MusicIcons = {ui::Sprite(art::kMusicOn), ui::Sprite(art::kMusicOff)};
   settings.musicSlider = &music;
   settings.soundImage = &soundIcon;
-  settings.SoundIcons = {ui::Sprite("Icon_SoundOn"), ui::Sprite("Icon_SoundOff")};
+  settings.SoundIcons = {ui::Sprite(art::kSoundOn), ui::Sprite(art::kSoundOff)};
   settings.soundSlider = &sound;
   settings.exitPanel = pop;
   settings.adPanel = &offer;
@@ -330,7 +327,7 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer, B
   settings.vibrationBckImage = &switchBack;
   settings.vibrationImage = &knob;
   settings.statusColor = {style::kSuccess, style::kTrack};
-  settings.vibrationIconSprites = {ui::Sprite("Icon_VibrationOn"), ui::Sprite("Icon_VibrationOff")};
+  settings.vibrationIconSprites = {ui::Sprite(art::kVibrationOn), ui::Sprite(art::kVibrationOff)};
   settings.vibrationToggle = &toggle;
   menu.SetActive(false);
   ctx.pauseMenu = &settings;

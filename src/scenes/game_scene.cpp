@@ -1,6 +1,7 @@
 #include "scenes/game_scene.h"
 
 #include "accounts/user_profile.h"
+#include "art/names.h"
 #include "ads/ad_mob_script.h"
 #include "ads/rate_us.h"
 #include "engine/camera.h"
@@ -20,6 +21,7 @@
 #include "shell/camera_move.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
+#include "shell/settings.h"
 #include "shell/warning.h"
 
 namespace scenes {
@@ -61,7 +63,7 @@ void BuildGameScene(World& world) {
   hub.admob->interId = "house-interstitial";
   hub.admob->rewardedId = "house-rewarded";
   hub.leaderboardManager = &hubObject.AddComponent<LeaderboardManager>();
-  hub.RankIcons = {ui::Sprite("Medal_1"), ui::Sprite("Medal_2"), ui::Sprite("Medal_3")};
+  for (const char* medal : art::kMedals) hub.RankIcons.push_back(ui::Sprite(medal));
 
   GameSceneContext ctx{world};
   ctx.hub = &hub;
@@ -80,6 +82,11 @@ void BuildGameScene(World& world) {
   BuildPrompts(ctx);
 
   hub.gameplay = ctx.gameplay;
+  ctx.settings->WarningPanel = ctx.prompt;
+  ctx.settings->LeaderboardSlider = ctx.leaderboardSlide;
+  hub.userProfile->MenuProfilePic = ctx.menuProfilePic;
+  hub.userProfile->MenuButtonProfilePic = ctx.menuButtonProfilePic;
+  hubObject.AddComponent<Permissions>();
   ctx.modeSettings->gameplayManager = ctx.gameplay;
   hub.endPanel = ctx.endPanel;
   hub.fireWorks = &BuildFireworks(world);

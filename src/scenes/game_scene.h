@@ -6,6 +6,7 @@
 
 namespace engine {
 class GameObject;
+class RawImage;
 class World;
 }  // namespace engine
 
@@ -20,6 +21,8 @@ class InGameSetting;
 class LeaderboardManager;
 class ModeSettings;
 class PanelManager;
+class PanelSlide;
+class Settings;
 class RateUs;
 class UserProfile;
 class Warning;
@@ -39,6 +42,10 @@ struct GameSceneContext {
   tintrix::Warning* prompt = nullptr;
   tintrix::CameraMove* cameraMove = nullptr;
   tintrix::ModeSettings* modeSettings = nullptr;
+  tintrix::Settings* settings = nullptr;
+  tintrix::PanelSlide* leaderboardSlide = nullptr;
+  engine::RawImage* menuProfilePic = nullptr;
+  engine::RawImage* menuButtonProfilePic = nullptr;
   std::array<tintrix::GameModeSO, 3>* tuning = nullptr;
   std::array<engine::GameObject*, 6> canvases{};
 };

@@ -1,6 +1,12 @@
 // The menu canvas: the scrolling background, the title, the three mode buttons and the entries to
 // the other canvases; and the mode settings panel that slides over it.
+#include "art/names.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/world.h"
+#include "presentation/menu_effects.h"
+#include "presentation/text_animate.h"
+#include "presentation/title_effect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -13,6 +19,7 @@
 #include "scenes/palette.h"
 #include "scenes/style.h"
 #include "scenes/ui_kit.h"
+#include "shell/audio_manager.h"
 #include "shell/camera_move.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
@@ -77,6 +84,49 @@ void ModeButton(GameSceneContext& ctx, GameObject& parent, const std::string& na
   label.SetFontSize(64);
   ui::Label(w, &o, "Line", line, {0, -44}, {kModeButton.x, 50}, 32,
             style::kBackground.WithAlpha(0.75f));
+}
+
+// The waving "TINTRIX" with its pop at each crest and its shimmer, the rainbow "EFFECT", a bobbing
+// star and a blinking sparkle.
+void BuildTitle(GameSceneContext& ctx, GameObject& title) {
+  World& w = ctx.world;
+  Image& banner = ui::Picture(w, &title, "Banner", {0, 0}, {1000, 360}, art::kTitleBanner);
+  banner.preserveAspect = false;
+  Text& name = ui::Label(w, &title, "Title", "TINTRIX", {0, 40}, {1000, 220}, 170, style::kText,
+                         TextAnchor::MiddleCenter, true);
+  name.material = Engine::Current()->assets().material("TitleFont");
+  TextAnimate& pop = name.gameObject().AddComponent<TextAnimate>();
+  pop.upScaleFactor = 1.08f;
+  TitleEffect& wave = name.gameObject().AddComponent<TitleEffect>();
+  wave.textMesh = &name;
+  wave.amplitude = 16;
+  wave.PopupText = &pop;
+  NameAnimate& shimmer = name.gameObject().AddComponent<NameAnimate>();
+  shimmer.text = &name;
+  Text& subtitle = ui::Label(w, &title, "Subtitle", "EFFECT", {0, -100}, {1000, 100},
+                             style::kFontHeading, style::kAccentWarm, TextAnchor::MiddleCenter, true);
+  subtitle.gameObject().AddComponent<ColorCycler>().text = &subtitle;
+  Image& star = ui::Picture(w, &title, "Star", {390, 150}, {90, 90}, art::kStar, style::kAccentWarm);
+  StarAnimation& bob = star.gameObject().AddComponent<StarAnimation>();
+  bob.moveOffset = 14;
+  Image& sparkle = ui::Picture(w, &title, "Sparkle", {-400, -60}, {50, 50}, art::kSparkle);
+  Blink& blink = sparkle.gameObject().AddComponent<Blink>();
+  blink.upScaleFactor = 1.6f;
+  blink.duration = 0.9f;
+}
+
+// The avatar at the top of the menu: a way into the profile.
+RawImage& BuildProfileChip(GameSceneContext& ctx, GameObject& content) {
+  World& w = ctx.world;
+  PanelManager* panels = ctx.panels;
+  Image& chip = ui::Panel(w, &content, "ProfileChip", {-400, 860}, {150, 150}, style::kPanelRaised, 75);
+  GameObject& o = chip.gameObject();
+  o.transform().anchorMin = o.transform().anchorMax = {0.5f, 0.5f};
+  Button& b = o.AddComponent<Button>();
+  b.targetGraphic = &chip;
+  b.onClick.AddPersistentListener([panels] { panels->SetCanvasState("Profile"); });
+  o.AddComponent<OnButtonSFX>();
+  return ui::Avatar(w, &o, "Avatar", {0, 0}, 134);
 }
 
 void BuildModeSettingsPanel(GameSceneContext& ctx) {
@@ -152,11 +202,9 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   GameObject& content = ui::Fill(w, &canvas, "Content");
   content.AddComponent<UIScaler>();
   GameObject& title = ui::Node(w, &content, "GameName", {0, 560}, {1000, 360});
-  ui::Label(w, &title, "Title", "TINTRIX", {0, 40}, {1000, 220}, 170, style::kText,
-            TextAnchor::MiddleCenter, true);
-  ui::Label(w, &title, "Subtitle", "EFFECT", {0, -100}, {1000, 100}, style::kFontHeading,
-            style::kAccentWarm, TextAnchor::MiddleCenter, true);
+  BuildTitle(ctx, title);
   if (ctx.cameraMove != nullptr) ctx.cameraMove->GameName = &title;
+  ctx.menuProfilePic = &BuildProfileChip(ctx, content);
 
   GameObject& modes = ui::Node(w, &content, "Modes", {0, 0}, {kModeButton.x, 700});
   ModeButton(ctx, modes, "PracticeButton", "Practice", "Tune it your way", kModeButtonsTop,
@@ -168,22 +216,26 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
 
   BuildModeSettingsPanel(ctx);
   ModeSettings* modeSettings = ctx.modeSettings;
-  ui::IconButton(w, &content, "ModeSettingsButton", "Icon_Tune", {430, kModeButtonsTop}, 110,
+  ui::IconButton(w, &content, "ModeSettingsButton", art::kTune, {430, kModeButtonsTop}, 110,
                  style::kPanelRaised, [modeSettings] { modeSettings->SetModeSettingSO(0); });
 
   GameObject& bar = ui::Node(w, &content, "BottomBar", {0, kBottomBarY}, {900, 180});
   PanelManager* panels = ctx.panels;
   GameManager* hub = ctx.hub;
-  ui::IconButton(w, &bar, "ProfileButton", "Icon_Profile", {-330, 0}, kIconButton,
-                 style::kPanelRaised, [panels] { panels->SetCanvasState("Profile"); });
-  ui::IconButton(w, &bar, "LeaderboardButton", "Icon_Leaderboard", {-110, 0}, kIconButton,
+  Button& profile = ui::IconButton(w, &bar, "ProfileButton", art::kProfile, {-330, 0}, kIconButton,
+                                   style::kPanelRaised, [panels] { panels->SetCanvasState("Profile"); });
+  // The player's avatar stands in for the icon once the profile has filled it in.
+  GameObject& profileObject = profile.gameObject();
+  RawImage& picture = ui::Avatar(w, &profileObject, "Avatar", {0, 0}, kIconButton - 16);
+  ctx.menuButtonProfilePic = &picture;
+  ui::IconButton(w, &bar, "LeaderboardButton", art::kLeaderboard, {-110, 0}, kIconButton,
                  style::kPanelRaised, [panels, hub] {
                    panels->SetCanvasState("Leaderboard");
                    if (hub->leaderboardManager != nullptr) hub->leaderboardManager->OnLevelRankingLoad();
                  });
-  ui::IconButton(w, &bar, "TutorialButton", "Icon_Tutorial", {110, 0}, kIconButton,
+  ui::IconButton(w, &bar, "TutorialButton", art::kTutorial, {110, 0}, kIconButton,
                  style::kPanelRaised, [panels] { panels->SetCanvasState("Tutorial"); });
-  ui::IconButton(w, &bar, "SettingsButton", "Icon_Settings", {330, 0}, kIconButton,
+  ui::IconButton(w, &bar, "SettingsButton", art::kSettings, {330, 0}, kIconButton,
                  style::kPanelRaised, [panels] { panels->SetCanvasState("Settings"); });
   return canvas;
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "scenes/style.h"
 #include "shell/audio_manager.h"
@@ -127,6 +128,44 @@ engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name
   slider.SetRange(min, max, wholeNumbers);
   slider.SetValueWithoutNotify(value);
   return slider;
+}
+
+SwitchParts Switch(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on) {
+  Image& track = Panel(w, parent, name, pos, {200, 92}, style::kSuccess, 46);
+  Image& knob = Panel(w, &track.gameObject(), "Knob", {on ? 50.0f : -50.0f, -4}, {76, 76},
+                      Color::White(), 38);
+  knob.raycastTarget = false;
+  engine::Toggle& toggle = track.gameObject().AddComponent<engine::Toggle>();
+  toggle.targetGraphic = &track;
+  toggle.pressedColor = Color{0.85f, 0.85f, 0.85f, 1};
+  toggle.SetIsOnWithoutNotify(on);
+  return {&toggle, &track, &knob};
+}
+
+engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos, float size) {
+  engine::RawImage& image = Node(w, parent, name, pos, {size, size}).AddComponent<engine::RawImage>();
+  image.cornerRadius = size / 2;
+  image.raycastTarget = false;
+  return image;
+}
+
+engine::InputField& TextField(World& w, GameObject* parent, const std::string& name, Vec2 pos,
+                              Vec2 size, const std::string& placeholder, int characterLimit) {
+  Image& back = Panel(w, parent, name, pos, size, style::kBackground, style::kRadius);
+  back.outlineColor = style::kTrack;
+  back.outlineWidth = 4;
+  GameObject& o = back.gameObject();
+  Text& hint = Label(w, &o, "Placeholder", placeholder, {0, 0}, {size.x - 60, size.y},
+                     style::kFontBody, style::kTextMuted, engine::TextAnchor::MiddleLeft);
+  Text& text = Label(w, &o, "Text", "", {0, 0}, {size.x - 60, size.y}, style::kFontBody,
+                     style::kText, engine::TextAnchor::MiddleLeft);
+  text.wordWrap = false;
+  engine::InputField& field = o.AddComponent<engine::InputField>();
+  field.targetGraphic = &back;
+  field.textComponent = &text;
+  field.placeholder = &hint.gameObject();
+  field.characterLimit = characterLimit;
+  return field;
 }
 
 }  // namespace scenes::ui

@@ -8,6 +8,8 @@
 
 namespace engine {
 class Button;
+class InputField;
+class RawImage;
 class GameObject;
 class Image;
 class Slider;
@@ -62,6 +64,21 @@ engine::Button& IconButton(World& w, GameObject* parent, const std::string& name
 engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name, Vec2 pos,
                            Vec2 size, float min, float max, bool wholeNumbers, float value,
                            Color fill);
+
+// An on/off switch: a rounded track, a round knob, and the toggle that flips it.
+struct SwitchParts {
+  engine::Toggle* toggle;
+  engine::Image* track;
+  engine::Image* knob;
+};
+SwitchParts Switch(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on);
+
+// A round picture (avatars).
+engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos, float size);
+
+// A rounded text entry with a placeholder.
+engine::InputField& TextField(World& w, GameObject* parent, const std::string& name, Vec2 pos,
+                              Vec2 size, const std::string& placeholder, int characterLimit);
 
 // The sprite of that name from the game's art, or null.
 const engine::Sprite* Sprite(const std::string& name);
