@@ -8,13 +8,17 @@
 
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
+#include "frontend/game_fonts.h"
+#include "frontend/screenshot_hook.h"
 #include "scenes/scenes.h"
 
 namespace app {
 
 namespace {
 std::atomic<bool> stopSignal{false};
-void OnStopSignal(int) { stopSignal = true; }
+void OnStopSignal(int) {
+  stopSignal = true;
+}
 
 // Headless without a driver: the game runs on its own in real time until it quits or is stopped.
 void RunHeadlessRealTime(engine::Engine& engine) {
@@ -44,11 +48,13 @@ int Run(const CommandLine& options) {
   engineOptions.synchronousNetwork = options.headless;
   engine::Engine engine(engineOptions);
 
+  // Text is measured with the real font in every mode, so layout matches what is drawn.
+  std::shared_ptr<frontend::FontSet> fonts = frontend::InstallGameFonts(engine);
   scenes::RegisterScenes(engine);
   engine.LoadSceneNow(0);
 
   if (options.headless && options.drive) {
-    engine::Driver driver(engine, {});
+    engine::Driver driver(engine, {frontend::MakeScreenshotHook(engine, fonts)});
     driver.Run(std::cin, std::cout);
   } else if (options.headless) {
     RunHeadlessRealTime(engine);
