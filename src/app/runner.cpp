@@ -6,11 +6,15 @@
 #include <iostream>
 #include <thread>
 
+#include "art/art_sheet.h"
+#include "art/sprites.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "frontend/game_fonts.h"
 #include "frontend/screenshot_hook.h"
+#include "frontend/windowed_game.h"
 #include "scenes/scenes.h"
+#include "services/haptics.h"
 
 namespace app {
 
@@ -33,6 +37,24 @@ void RunHeadlessRealTime(engine::Engine& engine) {
     last = now;
   }
 }
+
+// The game in its window; false when no window could be opened.
+bool RunWindowed(engine::Engine& engine, std::shared_ptr<frontend::FontSet> fonts) {
+  frontend::WindowedGame game(engine, std::move(fonts));
+  if (!game.ok()) {
+    std::cerr << "tintrix: " << game.error() << " (use --headless to run without a window)\n";
+    return false;
+  }
+  services::Haptics& haptics = services::Haptics::Get();
+  haptics.SetBackend([&game](services::HapticPulse pulse) {
+    return game.haptics().Play(pulse == services::HapticPulse::Heavy
+                                   ? frontend::HapticDevice::Strength::Heavy
+                                   : frontend::HapticDevice::Strength::Medium);
+  });
+  game.Run([] { return stopSignal.load(); });
+  haptics.SetBackend(nullptr);
+  return true;
+}
 }  // namespace
 
 int Run(const CommandLine& options) {
@@ -50,7 +72,12 @@ int Run(const CommandLine& options) {
 
   // Text is measured with the real font in every mode, so layout matches what is drawn.
   std::shared_ptr<frontend::FontSet> fonts = frontend::InstallGameFonts(engine);
-  scenes::RegisterScenes(engine);
+  art::RegisterSprites(engine.assets());
+  if (options.artSheet) {
+    engine.scenes().Register(0, "ArtSheet", art::BuildArtSheet);
+  } else {
+    scenes::RegisterScenes(engine);
+  }
   engine.LoadSceneNow(0);
 
   if (options.headless && options.drive) {
@@ -58,8 +85,7 @@ int Run(const CommandLine& options) {
     driver.Run(std::cin, std::cout);
   } else if (options.headless) {
     RunHeadlessRealTime(engine);
-  } else {
-    std::cerr << "The window front end is not part of this build yet; use --headless\n";
+  } else if (!RunWindowed(engine, fonts)) {
     return 1;
   }
   engine.prefs().SaveNow();
