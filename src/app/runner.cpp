@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "art/art_sheet.h"
+#include "art/sounds.h"
 #include "art/sprites.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
@@ -73,6 +74,7 @@ int Run(const CommandLine& options) {
   // Text is measured with the real font in every mode, so layout matches what is drawn.
   std::shared_ptr<frontend::FontSet> fonts = frontend::InstallGameFonts(engine);
   art::RegisterSprites(engine.assets());
+  art::RegisterSounds(engine.assets());
   if (options.artSheet) {
     engine.scenes().Register(0, "ArtSheet", art::BuildArtSheet);
   } else {
