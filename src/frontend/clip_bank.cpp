@@ -55,21 +55,45 @@ void ClipBank::WaitIdle() {
 
 std::vector<Uint8> ClipBank::Convert(const std::vector<float>& frames, int channels, int rate,
                                      float pitch, DeviceFormat device) {
-  if (frames.empty() || channels <= 0 || rate <= 0) return {};
-  // Declaring the source faster than it is makes the stream resample it to a higher pitch.
-  const int sourceRate = std::max(1, static_cast<int>(std::lround(rate * pitch)));
+  if (frames.empty() || channels <= 0 || rate <= 0 || pitch <= 0) return {};
+  const auto ch = static_cast<std::size_t>(channels);
+  const std::size_t inFrames = frames.size() / ch;
+  // Resampled here (linear), so that the length is exact: a pitch of 2 plays in half the time.
+  // SDL's stream then only converts the sample format and the channel count.
+  const double step = static_cast<double>(rate) * pitch / device.frequency;
+  const auto outFrames = static_cast<std::size_t>(std::floor(static_cast<double>(inFrames) / step));
+  std::vector<float> resampled;
+  const std::vector<float>* source = &frames;
+  if (std::abs(step - 1) > 1e-9) {
+    resampled.resize(outFrames * ch);
+    for (std::size_t i = 0; i < outFrames; ++i) {
+      const double at = static_cast<double>(i) * step;
+      const auto k = static_cast<std::size_t>(at);
+      const auto f = static_cast<float>(at - static_cast<double>(k));
+      const std::size_t next = std::min(k + 1, inFrames - 1);
+      for (std::size_t c = 0; c < ch; ++c) {
+        resampled[i * ch + c] = frames[k * ch + c] * (1 - f) + frames[next * ch + c] * f;
+      }
+    }
+    source = &resampled;
+  }
   AudioStreamHandle stream(
-      SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), sourceRate, device.format,
-                         static_cast<Uint8>(device.channels), device.frequency));
+      SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), device.frequency,
+                         device.format, static_cast<Uint8>(device.channels), device.frequency));
   if (!stream) return {};
-  if (SDL_AudioStreamPut(stream.get(), frames.data(),
-                         static_cast<int>(frames.size() * sizeof(float))) != 0 ||
+  if (SDL_AudioStreamPut(stream.get(), source->data(),
+                         static_cast<int>(source->size() * sizeof(float))) != 0 ||
       SDL_AudioStreamFlush(stream.get()) != 0) {
     return {};
   }
-  std::vector<Uint8> bytes(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
-  const int got = SDL_AudioStreamGet(stream.get(), bytes.data(), static_cast<int>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max(0, got)));
+  std::vector<Uint8> bytes;
+  while (const int available = SDL_AudioStreamAvailable(stream.get())) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + static_cast<std::size_t>(available));
+    const int got = SDL_AudioStreamGet(stream.get(), bytes.data() + at, available);
+    bytes.resize(at + static_cast<std::size_t>(std::max(0, got)));
+    if (got <= 0) break;
+  }
   return bytes;
 }
 

@@ -19,7 +19,7 @@ namespace frontend {
 // The game's clips as mixer chunks in the device's format. Synthesis (AudioClip::synthesize)
 // and conversion run on worker threads, so start-up never waits for them; the main thread
 // picks chunks up once they are ready. A pitch other than 1 is a chunk of its own, resampled
-// so that it plays faster or slower at the device's rate.
+// so that it plays higher and shorter (or lower and longer) at the device's rate.
 class ClipBank {
  public:
   struct DeviceFormat {

@@ -88,9 +88,10 @@ void Mixer::Follow(Voice& v, const engine::AudioSource& source) {
       Mix_Resume(v.channel);
     }
   }
-  if (!source.isPlaying() && !source.isPaused() && Mix_Playing(v.channel) != 0) {
-    Mix_HaltChannel(v.channel);
-  }
+  // Stop() rewinds the source, an ended clip does not: an ended clip is left to finish on the
+  // device, which started it a little after the engine's clock did.
+  const bool stopped = !source.isPlaying() && !source.isPaused() && source.time() == 0;
+  if (stopped && Mix_Playing(v.channel) != 0) Mix_HaltChannel(v.channel);
   const int volume =
       source.mute
           ? 0

@@ -65,10 +65,15 @@ PointerMapping Window::Mapping(int screenWidth, int screenHeight) const {
   return m;
 }
 
-void Window::Present(engine::Engine& engine) {
+void Window::Draw(engine::Engine& engine) {
   if (!ok()) return;
   const PointerMapping m = Mapping(engine.screen().width, engine.screen().height);
   ui_->Draw(engine, m.view);
+}
+
+void Window::Present(engine::Engine& engine) {
+  if (!ok()) return;
+  Draw(engine);
   SDL_RenderPresent(renderer_.get());
 }
 

@@ -28,7 +28,8 @@ class Window {
   SDL_Window* handle() const { return window_.get(); }
   const char* rendererName() const;
 
-  // Draws the engine's current frame and shows it.
+  // Draws the engine's current frame into the back buffer; Present also shows it.
+  void Draw(engine::Engine& engine);
   void Present(engine::Engine& engine);
   // The mapping of window positions to the game's screen, for the current window size.
   PointerMapping Mapping(int screenWidth, int screenHeight) const;
