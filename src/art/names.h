@@ -80,6 +80,11 @@ inline constexpr const char* kMail = "IconMail";
 inline constexpr const char* kAccount = "IconAccount";
 inline constexpr const char* kCoin = "IconCoin";
 
+}  // namespace art
+
+// The names of the sounds in engine::Assets.
+namespace art::sound {
+
 // Sound effects, as AudioManager plays them by name.
 inline constexpr const char* kClick = "Click";
 inline constexpr const char* kShopBuy = "ShopBuy";
@@ -96,4 +101,4 @@ inline constexpr std::array<const char*, 8> kSoundEffects = {
 inline constexpr const char* kMenuMusic = "MenuMusic";
 inline constexpr const char* kGameMusic = "GameMusic";
 
-}  // namespace art
+}  // namespace art::sound

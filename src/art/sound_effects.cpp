@@ -93,7 +93,7 @@ std::vector<float> Panel() {
 
 std::vector<float> Success() {
   Track t(0.45f, 1);
-  const float notes[] = {Track::Midi(84), Track::Midi(88), Track::Midi(91)};  // C6 E6 G6
+  const float notes[] = {Track::Midi(72), Track::Midi(76), Track::Midi(79)};  // C5 E5 G5
   for (int i = 0; i < 3; ++i) {
     Tone bell;
     bell.start = static_cast<float>(i) * 0.055f;
@@ -186,6 +186,7 @@ std::vector<float> Bubble() {
 }  // namespace
 
 const std::vector<SoundRecipe>& SoundEffects() {
+  using namespace sound;
   static const std::vector<SoundRecipe> recipes = {
       {kClick, 0.07f, Click},      {kShopBuy, 0.6f, ShopBuy},  {kFailed, 0.55f, Failed},
       {kPanel, 0.3f, Panel},       {kSuccess, 0.45f, Success}, {kWarning, 0.62f, Warning},

@@ -9,6 +9,7 @@
 namespace art {
 
 void RegisterSounds(engine::Assets& assets) {
+  using namespace sound;
   for (const SoundRecipe& r : SoundEffects()) {
     assets.AddClip({r.name, r.seconds, Track::kRate, 1, r.make});
   }
