@@ -23,6 +23,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   cli.add_flag("--headless", out.headless, "Run without a window; frames run only when driven");
   cli.add_flag("--drive", out.drive,
                "Read automation commands from standard input (see docs/DRIVER.md)");
+  cli.add_flag("--art-sheet", out.artSheet, "Show every sprite of the game instead of the game");
   cli.add_option("--data-dir", dataDir,
                  "Folder for preferences and the embedded backend's database "
                  "(default: the user's data folder)");

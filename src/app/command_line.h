@@ -10,6 +10,7 @@ namespace app {
 struct CommandLine {
   bool headless = false;
   bool drive = false;
+  bool artSheet = false;  // show every sprite instead of the game
   std::filesystem::path dataDir;
   std::filesystem::path configFile;
   std::optional<int> width, height;  // --size WxH

@@ -6,16 +6,25 @@
 #include <iostream>
 #include <thread>
 
+#include "art/art_sheet.h"
+#include "art/sounds.h"
+#include "art/sprites.h"
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
+#include "frontend/game_fonts.h"
+#include "frontend/screenshot_hook.h"
+#include "frontend/windowed_game.h"
 #include "scenes/scenes.h"
+#include "services/haptics.h"
 #include "tween/shortcuts.h"
 
 namespace app {
 
 namespace {
 std::atomic<bool> stopSignal{false};
-void OnStopSignal(int) { stopSignal = true; }
+void OnStopSignal(int) {
+  stopSignal = true;
+}
 
 // Headless without a driver: the game runs on its own in real time until it quits or is stopped.
 void RunHeadlessRealTime(engine::Engine& engine) {
@@ -29,6 +38,24 @@ void RunHeadlessRealTime(engine::Engine& engine) {
     engine.Step(static_cast<float>(std::chrono::duration<double>(now - last).count()));
     last = now;
   }
+}
+
+// The game in its window; false when no window could be opened.
+bool RunWindowed(engine::Engine& engine, std::shared_ptr<frontend::FontSet> fonts) {
+  frontend::WindowedGame game(engine, std::move(fonts));
+  if (!game.ok()) {
+    std::cerr << "tintrix: " << game.error() << " (use --headless to run without a window)\n";
+    return false;
+  }
+  services::Haptics& haptics = services::Haptics::Get();
+  haptics.SetBackend([&game](services::HapticPulse pulse) {
+    return game.haptics().Play(pulse == services::HapticPulse::Heavy
+                                   ? frontend::HapticDevice::Strength::Heavy
+                                   : frontend::HapticDevice::Strength::Medium);
+  });
+  game.Run([] { return stopSignal.load(); });
+  haptics.SetBackend(nullptr);
+  return true;
 }
 }  // namespace
 
@@ -45,17 +72,24 @@ int Run(const CommandLine& options) {
   engineOptions.synchronousNetwork = options.headless;
   engine::Engine engine(engineOptions);
 
+  // Text is measured with the real font in every mode, so layout matches what is drawn.
+  std::shared_ptr<frontend::FontSet> fonts = frontend::InstallGameFonts(engine);
+  art::RegisterSprites(engine.assets());
+  art::RegisterSounds(engine.assets());
   tween::Install(engine);
-  scenes::RegisterScenes(engine);
+  if (options.artSheet) {
+    engine.scenes().Register(0, "ArtSheet", art::BuildArtSheet);
+  } else {
+    scenes::RegisterScenes(engine);
+  }
   engine.LoadSceneNow(0);
 
   if (options.headless && options.drive) {
-    engine::Driver driver(engine, {});
+    engine::Driver driver(engine, {frontend::MakeScreenshotHook(engine, fonts)});
     driver.Run(std::cin, std::cout);
   } else if (options.headless) {
     RunHeadlessRealTime(engine);
-  } else {
-    std::cerr << "The window front end is not part of this build yet; use --headless\n";
+  } else if (!RunWindowed(engine, fonts)) {
     return 1;
   }
   engine.prefs().SaveNow();

@@ -25,6 +25,7 @@ class AudioSource : public Component {
   void Pause() { paused_ = true; }
   void UnPause() { paused_ = false; }
   bool isPlaying() const { return playing_ && !paused_; }
+  bool isPaused() const { return playing_ && paused_; }
   float time() const { return time_; }
   // Counts Play calls, so the mixer can tell a restart of the same clip.
   std::uint64_t playSerial() const { return serial_; }

@@ -29,7 +29,11 @@ HttpClient::HttpClient(MainThreadQueue& mainThread, int workers) : mainThread_(m
 }
 
 HttpClient::~HttpClient() {
-  stopping_ = true;
+  {
+    // Under the lock, so that a worker between its check and its wait cannot miss the wake-up.
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   wake_.notify_all();
   for (auto& t : workers_)
     t.join();

@@ -12,6 +12,9 @@
 
 namespace scenes::ui {
 
+using engine::Image;
+using engine::Text;
+
 GameObject& Node(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
   GameObject& o = w.CreateObject(name, parent);
   o.transform().SetFixed(pos, size);

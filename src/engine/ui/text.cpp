@@ -156,6 +156,7 @@ void Text::Layout() {
     ch.hasRichColor = !colorStack.empty();
     if (ch.hasRichColor) ch.richColor = colorStack.back();
     const bool isBold = bold || boldDepth > 0;
+    ch.bold = isBold;
     const float advance = c == '\n' ? 0 : metrics.Advance(c, fontSize_, isBold);
     if (c == '\n') {
       ch.line = line;

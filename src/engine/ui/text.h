@@ -29,6 +29,7 @@ enum class TextAnchor {
 struct CharacterInfo {
   char32_t character = 0;
   bool isVisible = false;
+  bool bold = false;  // the label's bold or a <b> tag
   int line = 0;
   bool hasRichColor = false;
   Color richColor;

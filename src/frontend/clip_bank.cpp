@@ -1,0 +1,129 @@
+#include "frontend/clip_bank.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+ClipBank::ClipBank(DeviceFormat device, int workers) : device_(device) {
+  for (int i = 0; i < std::max(1, workers); ++i) {
+    workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+  }
+}
+
+ClipBank::~ClipBank() {
+  for (auto& w : workers_)
+    w.request_stop();
+  wake_.notify_all();
+  workers_.clear();  // joins; a synthesis under way finishes first
+}
+
+void ClipBank::Prepare(const engine::Assets& assets) {
+  std::vector<const engine::AudioClip*> clips;
+  for (const auto& [name, clip] : assets.clips())
+    clips.push_back(clip.get());
+  std::stable_sort(clips.begin(), clips.end(),
+                   [](const auto* a, const auto* b) { return a->length < b->length; });
+  for (const auto* clip : clips)
+    Enqueue({clip, 1000});
+}
+
+void ClipBank::Enqueue(const Key& key) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!sounds_.try_emplace(key).second) return;
+    queue_.push_back(key);
+  }
+  wake_.notify_one();
+}
+
+Mix_Chunk* ClipBank::Get(const engine::AudioClip& clip, float pitch) {
+  const Key key{&clip, static_cast<int>(std::lround(std::clamp(pitch, 0.05f, 4.0f) * 1000))};
+  {
+    std::lock_guard lock(mutex_);
+    auto it = sounds_.find(key);
+    if (it != sounds_.end()) return it->second ? it->second->chunk.get() : nullptr;
+  }
+  Enqueue(key);
+  return nullptr;
+}
+
+void ClipBank::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+}
+
+std::vector<Uint8> ClipBank::Convert(const std::vector<float>& frames, int channels, int rate,
+                                     float pitch, DeviceFormat device) {
+  if (frames.empty() || channels <= 0 || rate <= 0 || pitch <= 0) return {};
+  const auto ch = static_cast<std::size_t>(channels);
+  const std::size_t inFrames = frames.size() / ch;
+  // Resampled here (linear), so that the length is exact: a pitch of 2 plays in half the time.
+  // SDL's stream then only converts the sample format and the channel count.
+  const double step = static_cast<double>(rate) * pitch / device.frequency;
+  const auto outFrames = static_cast<std::size_t>(std::floor(static_cast<double>(inFrames) / step));
+  std::vector<float> resampled;
+  const std::vector<float>* source = &frames;
+  if (std::abs(step - 1) > 1e-9) {
+    resampled.resize(outFrames * ch);
+    for (std::size_t i = 0; i < outFrames; ++i) {
+      const double at = static_cast<double>(i) * step;
+      const auto k = static_cast<std::size_t>(at);
+      const auto f = static_cast<float>(at - static_cast<double>(k));
+      const std::size_t next = std::min(k + 1, inFrames - 1);
+      for (std::size_t c = 0; c < ch; ++c) {
+        resampled[i * ch + c] = frames[k * ch + c] * (1 - f) + frames[next * ch + c] * f;
+      }
+    }
+    source = &resampled;
+  }
+  AudioStreamHandle stream(
+      SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), device.frequency,
+                         device.format, static_cast<Uint8>(device.channels), device.frequency));
+  if (!stream) return {};
+  if (SDL_AudioStreamPut(stream.get(), source->data(),
+                         static_cast<int>(source->size() * sizeof(float))) != 0 ||
+      SDL_AudioStreamFlush(stream.get()) != 0) {
+    return {};
+  }
+  std::vector<Uint8> bytes;
+  while (const int available = SDL_AudioStreamAvailable(stream.get())) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + static_cast<std::size_t>(available));
+    const int got = SDL_AudioStreamGet(stream.get(), bytes.data() + at, available);
+    bytes.resize(at + static_cast<std::size_t>(std::max(0, got)));
+    if (got <= 0) break;
+  }
+  return bytes;
+}
+
+void ClipBank::Work(std::stop_token stop) {
+  while (true) {
+    Key key;
+    {
+      std::unique_lock lock(mutex_);
+      if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+      key = queue_.front();
+      queue_.pop_front();
+      ++busy_;
+    }
+    auto sound = std::make_unique<Sound>();
+    const engine::AudioClip& clip = *key.first;
+    if (clip.synthesize) {
+      sound->bytes = Convert(clip.synthesize(), clip.channels, clip.sampleRate,
+                             static_cast<float>(key.second) / 1000, device_);
+    }
+    if (!sound->bytes.empty()) {
+      sound->chunk.reset(
+          Mix_QuickLoad_RAW(sound->bytes.data(), static_cast<Uint32>(sound->bytes.size())));
+    }
+    {
+      std::lock_guard lock(mutex_);
+      sounds_[key] = std::move(sound);
+      --busy_;
+    }
+    idle_.notify_all();
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,53 @@
+#include "frontend/font_set.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace frontend {
+
+namespace {
+std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
+  if (path.empty()) return {};
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+FontSet::FontSet(const FontFiles& files)
+    : regularData_(ReadFile(files.regular)),
+      boldData_(files.bold == files.regular ? std::vector<unsigned char>() : ReadFile(files.bold)),
+      boldIsRegular_(boldData_.empty()) {}
+
+FontHandle FontSet::Open(int pixelSize, bool bold) const {
+  if (!ok() || pixelSize <= 0) return nullptr;
+  const std::vector<unsigned char>& data = bold && !boldIsRegular_ ? boldData_ : regularData_;
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  FontHandle font(TTF_OpenFontRW(rw, 1, pixelSize));
+  // A family without its bold face still draws bold, synthesised.
+  if (font && bold && boldIsRegular_) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
+  return font;
+}
+
+TTF_Font* FontSet::Get(int pixelSize, bool bold, int outline) {
+  ++uses_;
+  for (Entry& e : fonts_) {
+    if (e.size == pixelSize && e.bold == bold && e.outline == outline) {
+      e.lastUse = uses_;
+      return e.font.get();
+    }
+  }
+  FontHandle font = Open(pixelSize, bold);
+  if (!font) return nullptr;
+  TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+  if (outline > 0) TTF_SetFontOutline(font.get(), outline);
+  TTF_Font* raw = font.get();
+  fonts_.push_back({pixelSize, bold, outline, std::move(font), uses_});
+  return raw;
+}
+
+void FontSet::Trim(std::uint64_t sinceUse) {
+  std::erase_if(fonts_, [&](const Entry& e) { return uses_ - e.lastUse > sinceUse; });
+}
+
+}  // namespace frontend

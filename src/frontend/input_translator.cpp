@@ -1,0 +1,107 @@
+#include "frontend/input_translator.h"
+
+#include "engine/input.h"
+
+namespace frontend {
+
+namespace {
+using engine::InputEvent;
+using engine::Key;
+
+std::optional<Key> KeyOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_SPACE:
+      return Key::Space;
+    default:
+      return std::nullopt;
+  }
+}
+}  // namespace
+
+bool InputTranslator::Translate(const SDL_Event& event, const PointerMapping& mapping) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+        return false;
+      }
+      mouse_ = mapping.WindowToScreen(
+          {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
+      input_.Push(InputEvent::Pointer(event.type == SDL_MOUSEBUTTONDOWN
+                                          ? InputEvent::Type::PointerDown
+                                          : InputEvent::Type::PointerUp,
+                                      mouse_));
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+      mouse_ = mapping.WindowToScreen(
+          {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerMove, mouse_));
+      return true;
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      float steps = event.wheel.preciseY;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      const engine::Vec2 at = mapping.WindowToScreen(
+          {static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)});
+      input_.Push(InputEvent::Scroll(at, steps));
+      return true;
+    }
+    case SDL_FINGERDOWN:
+      if (finger_) return false;  // one pointer: further fingers are ignored
+      finger_ = event.tfinger.fingerId;
+      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerDown,
+                                      mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
+      return true;
+    case SDL_FINGERMOTION:
+      if (!finger_ || *finger_ != event.tfinger.fingerId) return false;
+      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerMove,
+                                      mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
+      return true;
+    case SDL_FINGERUP:
+      if (!finger_ || *finger_ != event.tfinger.fingerId) return false;
+      finger_.reset();
+      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerUp,
+                                      mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const std::optional<Key> key = KeyOf(event.key.keysym.sym);
+      if (!key) return false;
+      // Only erasing repeats while the key is held.
+      if (event.key.repeat != 0 && *key != Key::Backspace) return true;
+      const bool down = event.type == SDL_KEYDOWN;
+      input_.Push(
+          InputEvent::KeyPress(down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, *key));
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      // Composed text only: an input method's preedit (SDL_TEXTEDITING) is never typed.
+      input_.Push(InputEvent::Typed(event.text.text));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace frontend

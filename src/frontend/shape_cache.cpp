@@ -1,0 +1,61 @@
+#include "frontend/shape_cache.h"
+
+#include <cmath>
+
+#include "frontend/shape_raster.h"
+
+namespace frontend {
+
+namespace {
+constexpr int kGlowSize = 64;
+
+// A streaming texture filled by `fill(pixels, pitchInPixels)`.
+template <class Fill>
+TextureHandle MakeTexture(SDL_Renderer* renderer, int w, int h, Fill&& fill) {
+  SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!surface || SDL_LockSurface(surface.get()) != 0) return nullptr;
+  fill(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
+  SDL_UnlockSurface(surface.get());
+  TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+  if (texture) {
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  }
+  return texture;
+}
+}  // namespace
+
+std::size_t ShapeCache::KeyHash::operator()(const Key& k) const {
+  std::size_t h = std::hash<int>()(k.width);
+  h = HashCombine(h, static_cast<std::size_t>(k.height));
+  h = HashCombine(h, static_cast<std::size_t>(k.radius));
+  return HashCombine(h, static_cast<std::size_t>(k.outline));
+}
+
+const ShapeCache::Entry* ShapeCache::Get(int width, int height, float radius, float outline,
+                                         std::uint64_t frame) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const Key key{width, height, static_cast<int>(std::lround(radius * 4)),
+                static_cast<int>(std::lround(outline * 4))};
+  if (Entry* e = cache_.Find(key, frame)) return e->texture ? e : nullptr;
+  Entry e;
+  e.texture = MakeTexture(renderer_, width, height, [&](std::uint32_t* px, int pitch) {
+    RasterRoundedRect(px, width, height, pitch, static_cast<float>(key.radius) / 4,
+                      static_cast<float>(key.outline) / 4);
+  });
+  e.width = width;
+  e.height = height;
+  Entry& stored = cache_.Insert(key, std::move(e), frame);
+  return stored.texture ? &stored : nullptr;
+}
+
+SDL_Texture* ShapeCache::GlowDot() {
+  if (!glow_) {
+    glow_ = MakeTexture(renderer_, kGlowSize, kGlowSize,
+                        [](std::uint32_t* px, int pitch) { RasterGlowDot(px, kGlowSize, pitch); });
+    if (glow_) SDL_SetTextureBlendMode(glow_.get(), SDL_BLENDMODE_ADD);
+  }
+  return glow_.get();
+}
+
+}  // namespace frontend

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "frontend/texture_cache.h"
+
+namespace frontend {
+
+// Sprite textures for one renderer: each SVG rasterised (SDL2_image) at the pixel size it is
+// drawn, optionally with rounded corners, on first use.
+class SpriteCache {
+ public:
+  struct Key {
+    const engine::Sprite* sprite = nullptr;
+    int width = 0;
+    int height = 0;
+    int radius = 0;  // quarter pixels
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
+  using Entry = TextureCache<Key, KeyHash>::Entry;
+
+  explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+  // The texture (aspect kept, so it may be smaller than asked on one axis), or null when the
+  // SVG cannot be read; that is logged once per sprite.
+  const Entry* Get(const engine::Sprite& sprite, int width, int height, float radius,
+                   std::uint64_t frame);
+  void Trim(std::uint64_t frame, std::uint64_t maxAge) { cache_.Trim(frame, maxAge); }
+  std::size_t size() const { return cache_.size(); }
+
+ private:
+  Entry Make(const engine::Sprite& sprite, int width, int height, float radius);
+
+  SDL_Renderer* renderer_;
+  TextureCache<Key, KeyHash> cache_;
+  std::vector<std::string> reported_;
+};
+
+// Rasterises an SVG document to an ARGB8888 surface that fits width × height (aspect kept).
+SurfaceHandle RasteriseSvg(const std::string& svg, int width, int height);
+
+}  // namespace frontend

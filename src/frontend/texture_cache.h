@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "frontend/sdl_handles.h"
+
+namespace frontend {
+
+// Textures made for one renderer, kept while they are drawn. Entries not used for a while are
+// dropped, so animated sizes do not pile up; a steady screen finds everything and allocates
+// nothing.
+template <class Key, class Hash>
+class TextureCache {
+ public:
+  struct Entry {
+    TextureHandle texture;  // null when making it failed (not retried)
+    int width = 0;
+    int height = 0;
+    int originX = 0;  // glyphs: the pen's place in the bitmap
+    int baseline = 0;
+    std::uint64_t lastUse = 0;
+  };
+
+  Entry* Find(const Key& key, std::uint64_t frame) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    it->second.lastUse = frame;
+    return &it->second;
+  }
+  Entry& Insert(const Key& key, Entry entry, std::uint64_t frame) {
+    entry.lastUse = frame;
+    return entries_.insert_or_assign(key, std::move(entry)).first->second;
+  }
+  // Drops entries unused for more than `maxAge` frames.
+  void Trim(std::uint64_t frame, std::uint64_t maxAge) {
+    std::erase_if(entries_, [&](const auto& kv) { return frame - kv.second.lastUse > maxAge; });
+  }
+  std::size_t size() const { return entries_.size(); }
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::unordered_map<Key, Entry, Hash> entries_;
+};
+
+// Mixes hash values (boost's hash_combine).
+inline std::size_t HashCombine(std::size_t seed, std::size_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
+
+}  // namespace frontend

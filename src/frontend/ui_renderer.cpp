@@ -1,0 +1,539 @@
+#include "frontend/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/particle_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_metrics.h"
+
+namespace frontend {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+constexpr std::uint64_t kTrimEvery = 120;   // frames
+constexpr std::uint64_t kKeepUnused = 600;  // frames a texture survives without being drawn
+constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
+
+Color Mul(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Uint8 ToByte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+SDL_Color ToSdl(Color c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+SDL_Rect Snap(const Rect& r) {
+  const long x0 = std::lround(r.x), y0 = std::lround(r.y);
+  const long x1 = std::lround(r.x + r.w), y1 = std::lround(r.y + r.h);
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+          static_cast<int>(y1 - y0)};
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{};
+  if (SDL_IntersectRect(&a, &b, &out) == SDL_FALSE) return {a.x, a.y, 0, 0};
+  return out;
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+int SortingOrder(const engine::GameObject& root) {
+  const auto* canvas = root.GetComponent<engine::Canvas>();
+  return canvas ? canvas->sortingOrder : 0;
+}
+
+void SetTextureColor(SDL_Texture* texture, Color c) {
+  SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+  SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+}
+}  // namespace
+
+UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
+    : renderer_(renderer),
+      fonts_(std::move(fonts)),
+      glyphs_(renderer, *fonts_),
+      sprites_(renderer),
+      shapes_(renderer) {
+  roots_.reserve(64);
+  tints_.reserve(128);
+  vertices_.reserve(512);
+  indices_.reserve(1536);
+  angles_.reserve(256);
+}
+
+Vec2 UiRenderer::ToOutput(Vec2 canvas) const {
+  return {origin_.x + canvas.x * unit_, origin_.y - canvas.y * unit_};
+}
+
+bool UiRenderer::Visible(const SDL_Rect& r) const {
+  return r.w > 0 && r.h > 0 && r.x < clip_.x + clip_.w && r.x + r.w > clip_.x &&
+         r.y < clip_.y + clip_.h && r.y + r.h > clip_.y;
+}
+
+void UiRenderer::Draw(engine::Engine& engine, const View& view) {
+  engine_ = &engine;
+  view_ = view;
+  ++frame_;
+  stats_ = {};
+  const engine::Screen& screen = engine.screen();
+  unit_ = screen.PixelsPerUnit() * view.scale;
+  const Vec2 canvas = screen.CanvasSize();
+  origin_ = view.offset + Vec2{canvas.x / 2 * unit_, canvas.y / 2 * unit_};
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect area =
+      Snap({view.offset.x, view.offset.y, static_cast<float>(screen.width) * view.scale,
+            static_cast<float>(screen.height) * view.scale});
+  clip_ = area;
+  SDL_RenderSetClipRect(renderer_, &clip_);
+
+  // A selectable tints its target graphic, wherever that sits in the tree.
+  tints_.clear();
+  engine.world().ForEachComponent([this](engine::Component& c) {
+    const auto* s = dynamic_cast<const engine::Selectable*>(&c);
+    if (s != nullptr && s->targetGraphic != nullptr && s->isActiveAndEnabled()) {
+      tints_.emplace_back(s->targetGraphic, s->currentTint());
+    }
+  });
+
+  const auto& roots = engine.world().roots();
+  roots_.assign(roots.begin(), roots.end());
+  std::stable_sort(roots_.begin(), roots_.end(),
+                   [](const engine::GameObject* a, const engine::GameObject* b) {
+                     return SortingOrder(*a) < SortingOrder(*b);
+                   });
+  for (engine::GameObject* root : roots_)
+    Visit(*root, 1, area);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+
+  if (frame_ % kTrimEvery == 0) {
+    glyphs_.Trim(frame_, kKeepUnused);
+    sprites_.Trim(frame_, kKeepUnused);
+    shapes_.Trim(frame_, kKeepUnused);
+    sizes_.Trim(frame_, kKeepUnused);
+    fonts_->Trim(4096);
+  }
+}
+
+Color UiRenderer::TintOf(const engine::Graphic& graphic) const {
+  for (const auto& [g, tint] : tints_) {
+    if (g == &graphic) return tint;
+  }
+  return Color::White();
+}
+
+UiRenderer::Placement UiRenderer::Place(const engine::GameObject& object) const {
+  const engine::RectTransform& t = object.transform();
+  const Rect world = t.worldRect();
+  Placement at;
+  at.rect = {origin_.x + world.x * unit_, origin_.y - (world.y + world.h) * unit_, world.w * unit_,
+             world.h * unit_};
+  at.pivot = ToOutput(t.position().xy());
+  at.scale = t.lossyScale();
+  at.unitPixels = unit_ * std::min(std::abs(at.scale.x), std::abs(at.scale.y));
+  at.angle = -static_cast<double>(t.localEulerAngles.z);
+  int flip = SDL_FLIP_NONE;
+  if (at.scale.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+  if (at.scale.y < 0) flip |= SDL_FLIP_VERTICAL;
+  at.flip = static_cast<SDL_RendererFlip>(flip);
+  return at;
+}
+
+void UiRenderer::Visit(engine::GameObject& object, float alpha, SDL_Rect clip) {
+  if (!object.activeInHierarchy()) return;
+  if (const auto* group = object.GetComponent<engine::CanvasGroup>()) alpha *= group->alpha;
+  if (alpha <= 0.001f) return;
+
+  bool placed = false;
+  Placement at;
+  auto place = [&]() -> const Placement& {
+    if (!placed) at = Place(object);
+    placed = true;
+    return at;
+  };
+  bool masked = false;
+  for (const auto& component : object.components()) {
+    engine::Component* c = component.get();
+    if (dynamic_cast<engine::RectMask*>(c) != nullptr) masked = true;
+    if (!c->enabled()) continue;
+    if (auto* image = dynamic_cast<engine::Image*>(c)) {
+      DrawImage(*image, place(), alpha);
+    } else if (auto* raw = dynamic_cast<engine::RawImage*>(c)) {
+      DrawRawImage(*raw, place(), alpha);
+    } else if (auto* text = dynamic_cast<engine::Text*>(c)) {
+      DrawText(*text, place(), alpha);
+    } else if (auto* particles = dynamic_cast<engine::ParticleSystem*>(c)) {
+      DrawParticles(*particles, alpha);
+    }
+  }
+  if (object.children().empty()) return;
+
+  const SDL_Rect outer = clip;
+  if (masked) {
+    clip = Intersect(clip, Snap(place().rect));
+    if (clip.w <= 0 || clip.h <= 0) return;
+    clip_ = clip;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+  }
+  for (engine::GameObject* child : object.children())
+    Visit(*child, alpha, clip);
+  if (!SameRect(clip, outer)) {
+    clip_ = outer;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+  }
+}
+
+std::pair<int, int> UiRenderer::RasterSize(const void* owner, int w, int h) {
+  const float key = static_cast<float>(w) * 8192.0f + static_cast<float>(h);
+  if (!sizes_.Animating(owner, key, frame_)) return {w, h};
+  const float m = static_cast<float>(std::max(w, h));
+  const float s = SizeTracker::Step(m) / m;
+  return {std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * s))),
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * s)))};
+}
+
+void UiRenderer::DrawImage(const engine::Image& image, const Placement& at, float alpha) {
+  Color color = Mul(image.color, TintOf(image));
+  color.a *= alpha;
+  Rect r = at.rect;
+  if (image.sprite != nullptr && image.preserveAspect && image.sprite->size.y > 0 && r.h > 0) {
+    const float aspect = image.sprite->size.x / image.sprite->size.y;
+    if (r.w / r.h > aspect) {
+      const float w = r.h * aspect;
+      r = {r.x + (r.w - w) / 2, r.y, w, r.h};
+    } else {
+      const float h = r.w / aspect;
+      r = {r.x, r.y + (r.h - h) / 2, r.w, h};
+    }
+  }
+  const SDL_Rect box = Snap(r);
+  if (box.w <= 0 || box.h <= 0 || (at.angle == 0 && !Visible(box))) return;
+  const bool emptyFill = image.type == engine::ImageType::Filled && image.fillAmount <= 0;
+  const float radius = image.cornerRadius * at.unitPixels;
+  const float outline = image.outlineWidth * at.unitPixels;
+  const bool drawFace = color.a > 0.001f && !emptyFill;
+  const bool drawOutline = outline > 0 && image.outlineColor.a * alpha > 0.001f;
+  if (!drawFace && !drawOutline) return;
+  ++stats_.images;
+  const auto [rw, rh] = RasterSize(&image, box.w, box.h);
+  if (drawFace) {
+    if (image.sprite != nullptr) {
+      const float s = static_cast<float>(rw) / static_cast<float>(box.w);
+      if (const auto* e = sprites_.Get(*image.sprite, rw, rh, radius * s, frame_)) {
+        Blit({e->texture.get(), e->width, e->height},
+             {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at,
+             &image);
+      }
+    } else {
+      DrawShape(&image, box, radius, 0, color, at, &image);
+    }
+  }
+  if (drawOutline) {
+    Color oc = image.outlineColor;
+    oc.a *= alpha;
+    DrawShape(&image, box, radius, outline, oc, at, nullptr);
+  }
+}
+
+void UiRenderer::DrawRawImage(const engine::RawImage& image, const Placement& at, float alpha) {
+  if (image.texture == nullptr) return;
+  Color color = Mul(image.color, TintOf(image));
+  color.a *= alpha;
+  const SDL_Rect box = Snap(at.rect);
+  if (color.a <= 0.001f || box.w <= 0 || box.h <= 0) return;
+  if (at.angle == 0 && !Visible(box)) return;
+  const Rect uv = image.uvRect;
+  if (uv.w <= 0 || uv.h <= 0) return;
+  ++stats_.images;
+  // The whole picture is rasterised so that the uv window of it fills the box one to one.
+  const auto [rw, rh] = RasterSize(&image, box.w, box.h);
+  const int fullW = std::max(1, static_cast<int>(std::lround(static_cast<float>(rw) / uv.w)));
+  const int fullH = std::max(1, static_cast<int>(std::lround(static_cast<float>(rh) / uv.h)));
+  const bool whole = uv.x == 0 && uv.y == 0 && uv.w == 1 && uv.h == 1;
+  const float radius = whole ? image.cornerRadius * at.unitPixels * static_cast<float>(rw) /
+                                   static_cast<float>(box.w)
+                             : 0;
+  const auto* e = sprites_.Get(*image.texture, fullW, fullH, radius, frame_);
+  if (e == nullptr) return;
+  const float tw = static_cast<float>(e->width), th = static_cast<float>(e->height);
+  // uv y counts from the bottom of the picture.
+  const SDL_FRect src{uv.x * tw, (1 - uv.y - uv.h) * th, uv.w * tw, uv.h * th};
+  Blit({e->texture.get(), e->width, e->height}, src, box, color, at, nullptr);
+}
+
+void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
+                           Color color, const Placement& at, const engine::Image* fill) {
+  const bool filled = fill != nullptr && fill->type == engine::ImageType::Filled;
+  if (radius < 0.5f && outline <= 0 && at.angle == 0) {
+    if (filled && fill->fillMethod == engine::FillMethod::Radial360) {
+      BlitRadial({}, {}, box, color, std::clamp(fill->fillAmount, 0.0f, 1.0f), fill->fillClockwise);
+      return;
+    }
+    SDL_Rect r = box;
+    if (filled) {
+      const float amount = std::clamp(fill->fillAmount, 0.0f, 1.0f);
+      if (fill->fillMethod == engine::FillMethod::Horizontal) {
+        r.w = static_cast<int>(std::lround(static_cast<float>(box.w) * amount));
+        if (!fill->fillClockwise) r.x = box.x + box.w - r.w;
+      } else {
+        r.h = static_cast<int>(std::lround(static_cast<float>(box.h) * amount));
+        r.y = fill->fillClockwise ? box.y + box.h - r.h : box.y;
+      }
+    }
+    // Opaque fills skip blending: the common full-screen background costs a memset.
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &r);
+    return;
+  }
+  const auto [rw, rh] = RasterSize(owner, box.w, box.h);
+  const float s = static_cast<float>(rw) / static_cast<float>(box.w);
+  const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
+  if (e == nullptr) return;
+  Blit({e->texture.get(), e->width, e->height},
+       {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at, fill);
+}
+
+void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, Color color,
+                      const Placement& at, const engine::Image* fill) {
+  if (tex.texture == nullptr) return;
+  SDL_FRect s = src;
+  SDL_FRect d{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+              static_cast<float>(box.h)};
+  if (fill != nullptr && fill->type == engine::ImageType::Filled) {
+    const float amount = std::clamp(fill->fillAmount, 0.0f, 1.0f);
+    switch (fill->fillMethod) {
+      case engine::FillMethod::Horizontal:
+        // Clockwise fills grow from the left; the other way from the right.
+        if (!fill->fillClockwise) {
+          s.x += s.w * (1 - amount);
+          d.x += d.w * (1 - amount);
+        }
+        s.w *= amount;
+        d.w = std::round(d.w * amount);
+        break;
+      case engine::FillMethod::Vertical:
+        if (fill->fillClockwise) {
+          s.y += s.h * (1 - amount);
+          d.y += std::round(d.h * (1 - amount));
+        }
+        s.h *= amount;
+        d.h = std::round(d.h * amount);
+        break;
+      case engine::FillMethod::Radial360:
+        BlitRadial(tex, src, box, color, amount, fill->fillClockwise);
+        return;
+    }
+    if (d.w <= 0 || d.h <= 0) return;
+  }
+  SetTextureColor(tex.texture, color);
+  const SDL_Rect srcRect{static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)),
+                         std::max(1, static_cast<int>(std::lround(s.w))),
+                         std::max(1, static_cast<int>(std::lround(s.h)))};
+  if (at.angle == 0 && at.flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, tex.texture, &srcRect, &d);
+  } else {
+    const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
+    SDL_RenderCopyExF(renderer_, tex.texture, &srcRect, &d, at.angle, &centre, at.flip);
+  }
+}
+
+void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box,
+                            Color color, float amount, bool clockwise) {
+  if (amount <= 0) return;
+  const float cx = static_cast<float>(box.x) + static_cast<float>(box.w) / 2;
+  const float cy = static_cast<float>(box.y) + static_cast<float>(box.h) / 2;
+  const float hw = static_cast<float>(box.w) / 2, hh = static_cast<float>(box.h) / 2;
+  // Angles in screen space (y down), from twelve o'clock; the corners are sampled exactly.
+  const float sweep = amount * 2 * engine::kPi;
+  const float dir = clockwise ? 1.0f : -1.0f;
+  angles_.clear();
+  constexpr int kSteps = 96;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = sweep * static_cast<float>(i) / kSteps;
+    angles_.push_back(a);
+  }
+  const float corner = std::atan2(hw, hh);
+  for (float c : {corner, engine::kPi - corner, engine::kPi + corner, 2 * engine::kPi - corner}) {
+    if (c < sweep) angles_.push_back(c);
+  }
+  std::sort(angles_.begin(), angles_.end());
+
+  const SDL_Color c = ToSdl(color);
+  const float tw = tex.texture ? static_cast<float>(tex.width) : 1;
+  const float th = tex.texture ? static_cast<float>(tex.height) : 1;
+  auto vertex = [&](float x, float y) {
+    const float u =
+        (src.x + (x - static_cast<float>(box.x)) / static_cast<float>(box.w) * src.w) / tw;
+    const float v =
+        (src.y + (y - static_cast<float>(box.y)) / static_cast<float>(box.h) * src.h) / th;
+    vertices_.push_back({{x, y}, c, {u, v}});
+  };
+  vertices_.clear();
+  indices_.clear();
+  vertex(cx, cy);
+  for (float a : angles_) {
+    const float dx = std::sin(a) * dir, dy = -std::cos(a);
+    const float t = std::min(std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e9f,
+                             std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e9f);
+    vertex(cx + dx * t, cy + dy * t);
+  }
+  for (int i = 1; i + 1 < static_cast<int>(vertices_.size()); ++i) {
+    indices_.insert(indices_.end(), {0, i, i + 1});
+  }
+  if (tex.texture) SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+  if (tex.texture) SDL_SetTextureAlphaMod(tex.texture, 255);
+  SDL_RenderGeometry(renderer_, tex.texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) {
+  const engine::TextInfo& info = text.textInfo();
+  engine::InputField* focused = engine_->eventSystem().focusedField();
+  const bool caret = focused != nullptr && focused->textComponent == &text;
+  if (info.characters.empty() && !caret) return;
+  const engine::TextMetrics& metrics = engine_->textMetrics();
+  const float fontSize = text.fontSize();
+  const float ascent = metrics.Ascent(fontSize), descent = metrics.Descent(fontSize);
+  const float cellHeight = ascent + descent;
+  const float sx = std::abs(at.scale.x), sy = std::abs(at.scale.y);
+  const float basePixels = fontSize * unit_ * sy;
+  if (basePixels < 1 || cellHeight <= 0 || sx <= 0) return;
+  const Color tint = TintOf(text);
+  const Vec2 pivot = text.transform().position().xy();
+  const bool animating = sizes_.Animating(&text, basePixels, frame_);
+  const float outlinePixels = text.outlineColor.a > 0 ? text.outlineWidth * unit_ * sy : 0;
+  const int outline = outlinePixels >= 0.5f ? static_cast<int>(std::lround(outlinePixels)) : 0;
+
+  // Outlines first, so no character's outline covers its neighbour's face.
+  for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
+    for (const engine::CharacterInfo& ch : info.characters) {
+      if (!ch.isVisible) continue;
+      const auto& v = ch.vertices;
+      const float scale = (v[1].y - v[0].y) / cellHeight;
+      if (scale <= 0) continue;
+      const float truePixels = basePixels * scale;
+      const bool settled = !animating && std::abs(scale - 1) < 0.001f;
+      const float raster = settled ? std::round(truePixels) : SizeTracker::Step(truePixels);
+      if (raster < 1) continue;
+      const GlyphCache::Entry* glyph = glyphs_.Get(
+          {ch.character, static_cast<int>(raster), ch.bold, pass == 0 ? outline : 0}, frame_);
+      if (glyph == nullptr) continue;
+      float ry = truePixels / raster;
+      if (std::abs(ry - 1) < 0.03f) ry = 1;
+      const float rx = ry * sx / sy;
+      // The pen sits on the baseline at the cell's left edge.
+      const Vec2 pen{v[0].x, v[0].y + descent * scale};
+      const Vec2 out = ToOutput({pivot.x + pen.x * at.scale.x, pivot.y + pen.y * at.scale.y});
+      SDL_FRect d{out.x - static_cast<float>(glyph->originX) * rx,
+                  out.y - static_cast<float>(glyph->baseline) * ry,
+                  static_cast<float>(glyph->width) * rx, static_cast<float>(glyph->height) * ry};
+      if (rx == 1 && ry == 1) {
+        d.x = std::round(d.x);
+        d.y = std::round(d.y);
+      }
+      if (at.angle == 0 && !Visible(Snap({d.x, d.y, d.w, d.h}))) continue;
+      Color c;
+      if (pass == 0) {
+        c = text.outlineColor;
+      } else if (info.colorsOverridden) {
+        c = (ch.colors[0] + ch.colors[1] + ch.colors[2] + ch.colors[3]) * 0.25f;
+      } else {
+        c = ch.hasRichColor ? ch.richColor.WithAlpha(ch.richColor.a * text.color.a) : text.color;
+      }
+      c = Mul(c, tint);
+      c.a *= alpha;
+      if (c.a <= 0.001f) continue;
+      ++stats_.glyphs;
+      SDL_Texture* texture = glyph->texture.get();
+      SetTextureColor(texture, c);
+      if (at.angle == 0) {
+        SDL_RenderCopyF(renderer_, texture, nullptr, &d);
+      } else {
+        const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &d, at.angle, &centre, SDL_FLIP_NONE);
+      }
+    }
+  }
+  if (caret) DrawCaret(text, at, alpha);
+}
+
+void UiRenderer::DrawCaret(engine::Text& text, const Placement& at, float alpha) {
+  // Blinks twice a second in real time.
+  if (static_cast<long>(engine_->time().unscaledTime * 2) % 2 != 0) return;
+  const engine::TextInfo& info = text.textInfo();
+  const engine::TextMetrics& metrics = engine_->textMetrics();
+  const float fs = text.fontSize();
+  const Rect local = text.transform().rect();
+  const Vec2 pivot = text.transform().position().xy();
+  float x = 0, bottom = 0, top = 0;
+  if (!info.characters.empty()) {
+    const auto& v = info.characters.back().vertices;
+    x = v[3].x;
+    bottom = v[3].y;
+    top = v[2].y;
+  } else {
+    const int h = static_cast<int>(text.alignment) % 3;
+    x = h == 0 ? local.x : h == 1 ? local.x + local.w / 2 : local.x + local.w;
+    const float mid = local.y + local.h / 2;
+    bottom = mid - metrics.LineHeight(fs) / 2;
+    top = mid + metrics.LineHeight(fs) / 2;
+  }
+  const Vec2 a = ToOutput({pivot.x + x * at.scale.x, pivot.y + top * at.scale.y});
+  const Vec2 b = ToOutput({pivot.x + x * at.scale.x, pivot.y + bottom * at.scale.y});
+  const float width = std::max(2.0f, fs * 0.06f * at.unitPixels);
+  Color c = text.color;
+  c.a *= alpha;
+  const SDL_Color sc = ToSdl(c);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
+  const SDL_FRect r{a.x, a.y, width, b.y - a.y};
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha) {
+  const int alive = system.aliveCount();
+  if (alive == 0) return;
+  SDL_Texture* glow = shapes_.GlowDot();
+  if (glow == nullptr) return;
+  const auto& particles = system.particles();
+  for (int i = 0; i < alive; ++i) {
+    const engine::ParticleSystem::Particle& p = particles[static_cast<std::size_t>(i)];
+    const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1;
+    const float fade = 1 - life;
+    Color c = p.color;
+    c.a *= fade * fade * alpha;
+    if (c.a <= 0.004f) continue;
+    const float size = p.size * (1 - 0.4f * life) * kParticleGlow * unit_;
+    const Vec2 centre = ToOutput(p.position);
+    const SDL_FRect d{centre.x - size / 2, centre.y - size / 2, size, size};
+    if (!Visible(Snap({d.x, d.y, d.w, d.h}))) continue;
+    ++stats_.particles;
+    SetTextureColor(glow, c);
+    SDL_RenderCopyF(renderer_, glow, nullptr, &d);
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/math.h"
+#include "frontend/font_set.h"
+#include "frontend/glyph_cache.h"
+#include "frontend/shape_cache.h"
+#include "frontend/size_tracker.h"
+#include "frontend/sprite_cache.h"
+#include "frontend/view.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Graphic;
+class Image;
+class ParticleSystem;
+class RawImage;
+class Text;
+}  // namespace engine
+
+namespace frontend {
+
+// Draws the engine's UI tree with an SDL renderer: roots in canvas sorting order (stable),
+// children after their parents; canvas-group alpha multiplies down the tree, a selectable tints
+// its target graphic, a rect mask clips its children, rotation about Z turns an element. The
+// window and offscreen screenshots use the same code, so they show the same picture.
+class UiRenderer {
+ public:
+  UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts);
+
+  // Clears the output and draws the current frame of `engine`.
+  void Draw(engine::Engine& engine, const View& view);
+
+  struct Stats {
+    int images = 0;
+    int glyphs = 0;
+    int particles = 0;
+  };
+  const Stats& lastFrame() const { return stats_; }
+  std::size_t cachedTextures() const { return glyphs_.size() + sprites_.size() + shapes_.size(); }
+
+ private:
+  // Where an element lands: its rectangle in output pixels and how to turn it.
+  struct Placement {
+    engine::Rect rect;     // output pixels, top-left origin
+    engine::Vec2 pivot;    // output pixels
+    engine::Vec3 scale;    // lossy scale
+    float unitPixels = 1;  // output pixels per canvas unit at this element's scale
+    double angle = 0;      // SDL degrees (clockwise)
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+  };
+  struct DrawTarget {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+
+  void Visit(engine::GameObject& object, float alpha, SDL_Rect clip);
+  Placement Place(const engine::GameObject& object) const;
+  engine::Color TintOf(const engine::Graphic& graphic) const;
+  engine::Vec2 ToOutput(engine::Vec2 canvas) const;
+  bool Visible(const SDL_Rect& r) const;
+
+  void DrawImage(const engine::Image& image, const Placement& at, float alpha);
+  void DrawRawImage(const engine::RawImage& image, const Placement& at, float alpha);
+  void DrawText(engine::Text& text, const Placement& at, float alpha);
+  void DrawCaret(engine::Text& text, const Placement& at, float alpha);
+  void DrawParticles(const engine::ParticleSystem& system, float alpha);
+  void DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
+                 engine::Color color, const Placement& at, const engine::Image* fill);
+  void Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, engine::Color color,
+            const Placement& at, const engine::Image* fill);
+  void BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box,
+                  engine::Color color, float amount, bool clockwise);
+  std::pair<int, int> RasterSize(const void* owner, int w, int h);
+
+  SDL_Renderer* renderer_;
+  std::shared_ptr<FontSet> fonts_;
+  GlyphCache glyphs_;
+  SpriteCache sprites_;
+  ShapeCache shapes_;
+  SizeTracker sizes_;
+  std::uint64_t frame_ = 0;
+  Stats stats_;
+
+  // Per-frame state and scratch buffers, reused so a steady frame allocates nothing.
+  engine::Engine* engine_ = nullptr;
+  View view_;
+  float unit_ = 1;  // output pixels per canvas unit
+  engine::Vec2 origin_;
+  SDL_Rect clip_{};
+  std::vector<engine::GameObject*> roots_;
+  std::vector<std::pair<const engine::Graphic*, engine::Color>> tints_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<float> angles_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,212 @@
+#include "frontend/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "driver_session.h"
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+
+namespace frontend {
+namespace {
+
+constexpr int kRate = 44100;
+
+// A clip of a pure tone.
+engine::AudioClip Tone(const char* name, float hz, float seconds, float amplitude) {
+  engine::AudioClip clip;
+  clip.name = name;
+  clip.length = seconds;
+  clip.synthesize = [=] {
+    std::vector<float> s(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      s[i] = amplitude * std::sin(2 * 3.14159265f * hz * static_cast<float>(i) / kRate);
+    }
+    return s;
+  };
+  return clip;
+}
+
+// What the mixer played, as SDL's disk audio driver wrote it (16-bit stereo).
+struct Heard {
+  std::vector<std::int16_t> left;
+  // The first and last frame louder than `floor`, or -1.
+  long First(int floor) const {
+    for (std::size_t i = 0; i < left.size(); ++i)
+      if (std::abs(left[i]) > floor) return static_cast<long>(i);
+    return -1;
+  }
+  long Last(int floor) const {
+    for (std::size_t i = left.size(); i-- > 0;)
+      if (std::abs(left[i]) > floor) return static_cast<long>(i);
+    return -1;
+  }
+  int Peak() const {
+    int p = 0;
+    for (auto s : left)
+      p = std::max(p, std::abs(static_cast<int>(s)));
+    return p;
+  }
+  int Crossings(long from, long to) const {
+    int n = 0;
+    for (long i = from + 1; i <= to; ++i)
+      if ((left[static_cast<std::size_t>(i - 1)] < 0) != (left[static_cast<std::size_t>(i)] < 0))
+        ++n;
+    return n;
+  }
+};
+
+// An engine with one audio source, a mixer on the disk driver and a real-time frame loop.
+class MixerTest : public ::testing::Test {
+ protected:
+  MixerTest() : file_(dir_.path() / "heard.raw"), engine_(Options()) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    clip_ = engine_.assets().AddClip(Tone("A440", 440, 0.25f, 0.5f));
+    engine::GameObject& o = engine_.world().CreateObject("Speaker");
+    source_ = &o.AddComponent<engine::AudioSource>();
+    source_->clip = clip_;
+  }
+
+  static engine::Engine::Options Options() {
+    engine::Engine::Options o;
+    o.echoLog = false;
+    o.httpWorkers = 1;
+    return o;
+  }
+
+  void StartMixer() {
+    mixer_ = std::make_unique<Mixer>(engine_);
+    ASSERT_TRUE(mixer_->ok());
+    mixer_->bank()->Get(*clip_, source_->pitch);
+    mixer_->bank()->WaitIdle();
+  }
+  // Runs frames in real time for `seconds`.
+  void Run(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      engine_.Step(0.01);
+      mixer_->Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  Heard Close() {
+    mixer_.reset();
+    std::ifstream in(file_, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Heard h;
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    for (std::size_t i = 0; i + 1 < bytes.size() / 2; i += 2)
+      h.left.push_back(samples[i]);
+    return h;
+  }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path file_;
+  engine::Engine engine_;
+  const engine::AudioClip* clip_ = nullptr;
+  engine::AudioSource* source_ = nullptr;
+  std::unique_ptr<Mixer> mixer_;
+};
+
+struct LoudnessCase {
+  float volume;
+  bool mute;
+  float expectedPeak;  // of full scale
+};
+
+class MixerLoudnessTest : public MixerTest, public ::testing::WithParamInterface<LoudnessCase> {};
+
+TEST_P(MixerLoudnessTest, PlayedClipIsHeardOnceAtTheSourcesVolume) {
+  source_->volume = GetParam().volume;
+  source_->mute = GetParam().mute;
+  StartMixer();
+  Run(0.1);
+  source_->Play();
+  Run(0.5);
+  const Heard h = Close();
+  if (GetParam().expectedPeak == 0) {
+    EXPECT_LT(h.Peak(), 50);
+    return;
+  }
+  EXPECT_NEAR(h.Peak() / 32767.0, GetParam().expectedPeak, 0.06);
+  const long first = h.First(300), last = h.Last(300);
+  ASSERT_GE(first, 0);
+  EXPECT_NEAR(static_cast<double>(last - first) / kRate, 0.25, 0.02);  // once, not looped
+  // A 440 Hz tone crosses zero 880 times a second.
+  EXPECT_NEAR(h.Crossings(first, last), 880 * 0.25, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, MixerLoudnessTest,
+                         ::testing::Values(LoudnessCase{1, false, 0.5f},
+                                           LoudnessCase{0.5f, false, 0.25f},
+                                           LoudnessCase{1, true, 0}));
+
+TEST_F(MixerTest, LoopingSourcePlaysUntilStopped) {
+  source_->loop = true;
+  StartMixer();
+  source_->Play();
+  Run(0.6);
+  source_->Stop();
+  Run(0.3);
+  const Heard h = Close();
+  const long first = h.First(300), last = h.Last(300);
+  ASSERT_GE(first, 0);
+  EXPECT_NEAR(static_cast<double>(last - first) / kRate, 0.6, 0.08);
+}
+
+TEST_F(MixerTest, PitchTwoPlaysAnOctaveHigherInHalfTheTime) {
+  source_->pitch = 2;
+  StartMixer();
+  source_->Play();
+  Run(0.4);
+  const Heard h = Close();
+  const long first = h.First(300), last = h.Last(300);
+  ASSERT_GE(first, 0);
+  EXPECT_NEAR(static_cast<double>(last - first) / kRate, 0.125, 0.015);
+  EXPECT_NEAR(h.Crossings(first, last), 1760 * 0.125, 12);
+}
+
+TEST_F(MixerTest, WithoutAnAudioDeviceTheGameRunsSilentAndSaysSoOnce) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Mixer mixer(engine_);
+  EXPECT_FALSE(mixer.ok());
+  source_->Play();
+  engine_.Step(0.01);
+  mixer.Update();
+  int told = 0;
+  for (const auto& line : engine_.log().Last(100))
+    if (line.text.find("runs silent") != std::string::npos) ++told;
+  EXPECT_EQ(told, 1);
+}
+
+struct ConvertCase {
+  int channels;
+  float pitch;
+  std::size_t bytes;  // 16-bit stereo at 44.1 kHz
+};
+
+class ClipConvertTest : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ClipConvertTest, ConvertsToTheDeviceFormatResampledForPitch) {
+  const ConvertCase& c = GetParam();
+  const std::vector<float> frames(static_cast<std::size_t>(4410 * c.channels), 0.25f);
+  const auto bytes = ClipBank::Convert(frames, c.channels, kRate, c.pitch, {});
+  EXPECT_NEAR(static_cast<double>(bytes.size()), static_cast<double>(c.bytes),
+              static_cast<double>(c.bytes) * 0.01 + 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ClipConvertTest,
+                         ::testing::Values(ConvertCase{1, 1, 4410 * 4}, ConvertCase{2, 1, 4410 * 4},
+                                           ConvertCase{1, 2, 2205 * 4},
+                                           ConvertCase{1, 0.5f, 8820 * 4}));
+
+}  // namespace
+}  // namespace frontend
