@@ -44,7 +44,7 @@ constexpr Vec2 kTimerSize{900, 26};
 constexpr float kTypeTextY = 470;
 constexpr Vec2 kWordPanelSize{920, 280};
 constexpr float kWordPanelY = 200;
-constexpr float kGridY = -430;
+constexpr float kGridY = -380;
 constexpr Vec2 kGridSize{1000, 760};
 constexpr Vec2 kCellSize{220, 220};
 constexpr Vec2 kCellSpacing{32, 32};
@@ -65,7 +65,8 @@ GameObject& MakeCell(World& w, GameObject* parent) {
   GameObject& o = w.CreateObject("Cell", parent);
   o.transform().sizeDelta = kCellSize;
   Image& face = o.AddComponent<Image>();
-  face.cornerRadius = kCellRadius;
+  face.sprite = ui::Sprite(art::kCellFace);
+  face.cornerRadius = face.sprite ? 0 : kCellRadius;
   CellPop& pop = o.AddComponent<CellPop>();
   ColorCell& cell = o.AddComponent<ColorCell>();
   cell.cellAnimate = &pop;

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/world.h"
 #include "presentation/menu_effects.h"
+#include "presentation/player_name_label.h"
 #include "presentation/text_animate.h"
 #include "presentation/title_effect.h"
 #include "engine/ui/button.h"
@@ -31,40 +32,32 @@ using namespace engine;
 using namespace tintrix;
 
 namespace {
-constexpr float kTileStep = 180;  // two tiles per 360-unit scroll period
-constexpr int kTileColumns = 7;
-constexpr int kTileRows = 16;
 constexpr Vec2 kModeButton{700, 160};
 constexpr float kModeButtonsTop = 150;
 constexpr float kModeButtonGap = 190;
 constexpr float kBottomBarY = -770;
 constexpr float kIconButton = 150;
 
-// A field of faint palette-coloured squares; the camera move scrolls it by whole periods.
+// The menu pattern tiled over the screen and one period beyond; the camera move scrolls it by
+// whole periods, so the loop is seamless.
 void BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
   World& w = ctx.world;
   GameObject& holder = ui::Fill(w, &canvas, "Background");
   GameObject& scroller = ui::Node(w, &holder, "Scroller", {0, 0}, {0, 0});
-  const auto inks = GamePalette();
-  int k = 0;
-  for (int row = 0; row < kTileRows; ++row) {
-    for (int col = 0; col < kTileColumns; ++col) {
-      const float x = (static_cast<float>(col) - (kTileColumns - 1) / 2.0f) * kTileStep +
-                      (row % 2 == 0 ? 0 : kTileStep / 2);
-      const float y = (static_cast<float>(row) - kTileRows / 2.0f) * kTileStep;
-      Image& tile = ui::Panel(w, &scroller, "Tile", {x, y}, {96, 96},
-                              inks[static_cast<std::size_t>(k++ % static_cast<int>(inks.size()))].color.WithAlpha(0.09f),
-                              24);
-      tile.raycastTarget = false;
-      tile.transform().localEulerAngles = {0, 0, 12};
+  const float p = art::kMenuPatternPeriod;
+  for (int row = -4; row <= 3; ++row) {
+    for (int col = -2; col <= 2; ++col) {
+      Image& tile = ui::Picture(w, &scroller, "Tile", {static_cast<float>(col) * p, static_cast<float>(row) * p + p / 2},
+                                {p, p}, art::kMenuPattern);
+      tile.preserveAspect = false;
     }
   }
   GameObject& glow = ui::Fill(w, &holder, "Glow");
   Image& glowImage = glow.AddComponent<Image>();
-  glowImage.color = Color{0.34f, 0.7f, 0.91f, 0.05f};
+  glowImage.color = Color{0.34f, 0.7f, 0.91f, 0.04f};
   glowImage.raycastTarget = false;
   CameraMove& move = scroller.AddComponent<CameraMove>();
-  move.moveSpeed = 6;
+  move.moveSpeed = 8;
   move.ShaderObj = &glow;
   ctx.cameraMove = &move;
 }
@@ -90,9 +83,8 @@ void ModeButton(GameSceneContext& ctx, GameObject& parent, const std::string& na
 // star and a blinking sparkle.
 void BuildTitle(GameSceneContext& ctx, GameObject& title) {
   World& w = ctx.world;
-  Image& banner = ui::Picture(w, &title, "Banner", {0, 0}, {1000, 360}, art::kTitleBanner);
-  banner.preserveAspect = false;
-  Text& name = ui::Label(w, &title, "Title", "TINTRIX", {0, 40}, {1000, 220}, 170, style::kText,
+  ui::Picture(w, &title, "Banner", {0, 40}, {900, 282}, art::kTitleBanner);
+  Text& name = ui::Label(w, &title, "Title", "TINTRIX", {0, 52}, {800, 180}, 132, style::kText,
                          TextAnchor::MiddleCenter, true);
   name.material = Engine::Current()->assets().material("TitleFont");
   TextAnimate& pop = name.gameObject().AddComponent<TextAnimate>();
@@ -103,30 +95,32 @@ void BuildTitle(GameSceneContext& ctx, GameObject& title) {
   wave.PopupText = &pop;
   NameAnimate& shimmer = name.gameObject().AddComponent<NameAnimate>();
   shimmer.text = &name;
-  Text& subtitle = ui::Label(w, &title, "Subtitle", "EFFECT", {0, -100}, {1000, 100},
+  Text& subtitle = ui::Label(w, &title, "Subtitle", "EFFECT", {0, -150}, {800, 90},
                              style::kFontHeading, style::kAccentWarm, TextAnchor::MiddleCenter, true);
   subtitle.gameObject().AddComponent<ColorCycler>().text = &subtitle;
-  Image& star = ui::Picture(w, &title, "Star", {390, 150}, {90, 90}, art::kStar, style::kAccentWarm);
+  Image& star = ui::Picture(w, &title, "Star", {300, -150}, {70, 70}, art::kStar, style::kAccentWarm);
   StarAnimation& bob = star.gameObject().AddComponent<StarAnimation>();
   bob.moveOffset = 14;
-  Image& sparkle = ui::Picture(w, &title, "Sparkle", {-400, -60}, {50, 50}, art::kSparkle);
+  Image& sparkle = ui::Picture(w, &title, "Sparkle", {-300, -150}, {56, 56}, art::kSparkle);
   Blink& blink = sparkle.gameObject().AddComponent<Blink>();
   blink.upScaleFactor = 1.6f;
   blink.duration = 0.9f;
 }
 
-// The avatar at the top of the menu: a way into the profile.
+// The player card at the top of the menu: avatar and name, a way into the profile.
 RawImage& BuildProfileChip(GameSceneContext& ctx, GameObject& content) {
   World& w = ctx.world;
   PanelManager* panels = ctx.panels;
-  Image& chip = ui::Panel(w, &content, "ProfileChip", {-400, 860}, {150, 150}, style::kPanelRaised, 75);
-  GameObject& o = chip.gameObject();
-  o.transform().anchorMin = o.transform().anchorMax = {0.5f, 0.5f};
+  Image& card = ui::Panel(w, &content, "PlayerCard", {-200, 850}, {560, 140}, style::kPanel, 70);
+  GameObject& o = card.gameObject();
   Button& b = o.AddComponent<Button>();
-  b.targetGraphic = &chip;
+  b.targetGraphic = &card;
   b.onClick.AddPersistentListener([panels] { panels->SetCanvasState("Profile"); });
   o.AddComponent<OnButtonSFX>();
-  return ui::Avatar(w, &o, "Avatar", {0, 0}, 134);
+  Text& name = ui::Label(w, &o, "Name", "", {70, 0}, {380, 100}, style::kFontBody, style::kText,
+                         TextAnchor::MiddleLeft, true);
+  o.AddComponent<PlayerNameLabel>().label = &name;
+  return ui::Avatar(w, &o, "Avatar", {-210, 0}, 120);
 }
 
 void BuildModeSettingsPanel(GameSceneContext& ctx) {
