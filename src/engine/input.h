@@ -61,8 +61,8 @@ class Input {
   // Engine side: starts a frame and hands out its events in order.
   template <class Fn>
   void BeginFrame(Fn&& dispatch) {
-    for (bool& d : downThisFrame_)
-      d = false;
+    for (bool& d : downThisFrame_) d = false;
+    pointerDownThisFrame_ = false;
     // Swap so that events pushed while dispatching wait for the next frame.
     processing_.swap(queue_);
     for (const InputEvent& e : processing_) {
@@ -77,6 +77,7 @@ class Input {
     switch (e.type) {
       case InputEvent::Type::PointerDown:
         pointerHeld_ = true;
+        pointerDownThisFrame_ = true;
         pointer_ = e.position;
         break;
       case InputEvent::Type::PointerUp:
