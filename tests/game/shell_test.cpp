@@ -3,12 +3,14 @@
 #include "data/notice_panel.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "game_fixture.h"
 #include "engine/audio_source.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "gameplay/in_game_setting.h"
+#include "gameplay/watch_ad.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "shell/audio_manager.h"
 #include "shell/panel_manager.h"
@@ -310,6 +312,31 @@ TEST_F(PauseTest, MutedMusicShowsTheMutedIcon) {
   EXPECT_EQ(pause().musicImage->sprite, pause().MusicIcons[1]);
   pause().musicSlider->SetValue(0.5f);
   EXPECT_EQ(pause().musicImage->sprite, pause().MusicIcons[0]);
+}
+
+// The panels over the game screen take the presses meant for the cells under them.
+TEST_F(PauseTest, PanelsOverTheGridBlockTheCells) {
+  auto hitsACell = [&] {
+    for (ColorCell* c : gp().allCells) {
+      if (!c->gameObject().activeSelf()) continue;
+      const engine::Rect r = engine_.screen().CanvasRectToScreen(c->transform().worldRect());
+      engine::GameObject* hit = engine_.eventSystem().Raycast(r.Center());
+      if (hit == &c->gameObject()) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(hitsACell());
+  pause().PanelStatus();
+  Seconds(0.35);
+  EXPECT_FALSE(hitsACell());
+  pause().PanelStatus();
+  Seconds(0.35);
+  EXPECT_TRUE(hitsACell());
+  gp().ShowSurvivalEndResult();
+  EXPECT_FALSE(hitsACell());
+  Start(GameMode::Survival);
+  static_cast<Survival&>(mode()).WatchAdPanel->UpdateWatchPanel(true);
+  EXPECT_FALSE(hitsACell());
 }
 
 class NoticeTest : public GameTest {
