@@ -180,8 +180,8 @@ void UiRenderer::Visit(engine::GameObject& object, float alpha, SDL_Rect clip) {
   bool masked = false;
   for (const auto& component : object.components()) {
     engine::Component* c = component.get();
-    if (dynamic_cast<engine::RectMask*>(c) != nullptr) masked = true;
     if (!c->enabled()) continue;
+    if (dynamic_cast<engine::RectMask*>(c) != nullptr) masked = true;
     if (auto* image = dynamic_cast<engine::Image*>(c)) {
       DrawImage(*image, place(), alpha);
     } else if (auto* raw = dynamic_cast<engine::RawImage*>(c)) {

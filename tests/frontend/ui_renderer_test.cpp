@@ -104,12 +104,15 @@ TEST_F(FrontendTest, HigherSortingOrderDrawsOnTopAndEqualOrdersKeepCreationOrder
 TEST_F(FrontendTest, RectMaskClipsItsChildren) {
   GameObject& viewport = engine_.world().CreateObject("Viewport", canvas_);
   viewport.transform().SetFixed({0, 0}, {200, 200});
-  viewport.AddComponent<engine::RectMask>();
+  auto& mask = viewport.AddComponent<engine::RectMask>();
   Box("Wide", {0, 0}, {800, 100}, Color(0, 0, 1), &viewport);
   Draw();
   EXPECT_TRUE(At(540, 960).Near({0, 0, 255, 255}));
   EXPECT_TRUE(At(540 + 150, 960).Near(kBlack)) << At(690, 960);
   EXPECT_TRUE(At(540 - 150, 960).Near(kBlack));
+  mask.SetEnabled(false);
+  Draw();
+  EXPECT_TRUE(At(540 + 150, 960).Near({0, 0, 255, 255}));
 }
 
 TEST_F(FrontendTest, PressedButtonTintsItsTargetGraphic) {
