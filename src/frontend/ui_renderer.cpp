@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
 constexpr std::uint64_t kKeepUnused = 600;  // frames a texture survives without being drawn
 constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
+constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
 
 Color Mul(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -458,6 +459,12 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
   const bool animating = sizes_.Animating(&text, basePixels, frame_);
   const float outlinePixels = text.outlineColor.a > 0 ? text.outlineWidth * unit_ * sy : 0;
   const int outline = outlinePixels >= 0.5f ? static_cast<int>(std::lround(outlinePixels)) : 0;
+  // A material's light angle (radians) sweeps a soft band of light across the label.
+  const float lightAngle = text.material != nullptr
+                               ? text.material->GetFloat(kLightAngle, std::nanf(""))
+                               : std::nanf("");
+  const bool lit = !std::isnan(lightAngle);
+  const engine::Rect local = text.transform().rect();
 
   // Outlines first, so no character's outline covers its neighbour's face.
   for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
@@ -497,6 +504,11 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
       }
       c = Mul(c, tint);
       c.a *= alpha;
+      if (lit && pass == 1 && local.w > 0) {
+        const float across = ((v[0].x + v[3].x) / 2 - local.x) / local.w;
+        const float light = 0.78f + 0.22f * std::cos(lightAngle - 2 * engine::kPi * across);
+        c = {c.r * light, c.g * light, c.b * light, c.a};
+      }
       if (c.a <= 0.001f) continue;
       ++stats_.glyphs;
       SDL_Texture* texture = glyph->texture.get();

@@ -227,6 +227,32 @@ TEST_F(FrontendTest, GlyphsLandInTheCellsLayoutGivesThem) {
   EXPECT_EQ(ink(alone, i, false), 0);
 }
 
+// The title shimmer animates its material's light angle; the band of light moves with it.
+TEST_F(FrontendTest, MaterialLightAngleMovesALightBandAcrossTheLabel) {
+  GameObject& o = engine_.world().CreateObject("Title", canvas_);
+  o.transform().SetFixed({0, 0}, {1000, 200});
+  auto& title = o.AddComponent<engine::Text>();
+  title.SetFontSize(150);
+  title.alignment = engine::TextAnchor::MiddleLeft;
+  title.SetText("IIIIIIIII");
+  title.material = engine_.assets().material("TitleFont");
+  auto brightness = [&](float angle) {
+    title.material->SetFloat("_LightAngle", angle);
+    Draw();
+    const engine::Vec2 pivot = o.transform().position().xy();
+    const auto& v = title.textInfo().characters.front().vertices;
+    const Vec2 c = engine_.screen().CanvasToScreen(pivot + (v[0] + v[2]) * 0.5f);
+    int brightest = 0;
+    for (int dx = -12; dx <= 12; ++dx)
+      brightest = std::max(brightest, At(static_cast<int>(c.x) + dx, static_cast<int>(c.y)).r);
+    return brightest;
+  };
+  // The first character sits at the label's left edge: lit at angle 0, in shade at pi.
+  const int lit = brightness(0), shaded = brightness(engine::kPi);
+  EXPECT_GT(lit, 240);
+  EXPECT_LT(shaded, lit - 60);
+}
+
 TEST_F(FrontendTest, ParticlesGlowAndFadeOverTheirLife) {
   GameObject& o = engine_.world().CreateObject("Sparks", canvas_);
   auto& sparks = o.AddComponent<engine::ParticleSystem>();
