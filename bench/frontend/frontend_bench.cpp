@@ -2,8 +2,11 @@
 // of what a window costs), and of starting up to the first drawn frame.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "art/sounds.h"
 #include "art/sprites.h"
@@ -11,6 +14,21 @@
 #include "engine/engine.h"
 #include "frontend/game_fonts.h"
 #include "frontend/offscreen_renderer.h"
+
+// Counts heap allocations, so the benchmark can show that a steady frame makes none.
+std::atomic<long> heapAllocations{0};
+
+void* operator new(std::size_t size) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -36,16 +54,23 @@ void BusyFrame(benchmark::State& state) {
   frontend::OffscreenRenderer renderer(fonts, width, height);
   int frame = 0;
   // Warm the caches: every texture of the screen is made once.
-  for (; frame < 30; ++frame) {
+  for (; frame < 300; ++frame) {
     engine.Step(0.01);
     bench::AnimateBusyScreen(engine.world(), frame);
     renderer.Draw(engine);
   }
+  const long before = heapAllocations.load();
+  long drawAllocations = 0;
   for (auto _ : state) {
     engine.Step(0.01);
     bench::AnimateBusyScreen(engine.world(), frame++);
+    const long drawStart = heapAllocations.load();
     renderer.Draw(engine);
+    drawAllocations += heapAllocations.load() - drawStart;
   }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(heapAllocations.load() - before) / frames;
+  state.counters["draw allocs/frame"] = static_cast<double>(drawAllocations) / frames;
   state.counters["glyphs"] = renderer.ui().lastFrame().glyphs;
   state.counters["images"] = renderer.ui().lastFrame().images;
   state.counters["textures"] = static_cast<double>(renderer.ui().cachedTextures());

@@ -1,5 +1,6 @@
 #include "frontend/shape_cache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/shape_raster.h"
@@ -7,7 +8,7 @@
 namespace frontend {
 
 namespace {
-constexpr int kGlowSize = 64;
+constexpr int kLargestGlow = 128;
 
 // A streaming texture filled by `fill(pixels, pitchInPixels)`.
 template <class Fill>
@@ -49,13 +50,18 @@ const ShapeCache::Entry* ShapeCache::Get(int width, int height, float radius, fl
   return stored.texture ? &stored : nullptr;
 }
 
-SDL_Texture* ShapeCache::GlowDot() {
-  if (!glow_) {
-    glow_ = MakeTexture(renderer_, kGlowSize, kGlowSize,
-                        [](std::uint32_t* px, int pitch) { RasterGlowDot(px, kGlowSize, pitch); });
-    if (glow_) SDL_SetTextureBlendMode(glow_.get(), SDL_BLENDMODE_ADD);
-  }
-  return glow_.get();
+const ShapeCache::Entry* ShapeCache::GlowDot(int size, std::uint64_t frame) {
+  size = std::clamp(size, 1, kLargestGlow);
+  // Dots are kept apart from shapes by a negative radius.
+  const Key key{size, size, -1, 0};
+  if (Entry* e = cache_.Find(key, frame)) return e->texture ? e : nullptr;
+  Entry e;
+  e.texture = MakeTexture(renderer_, size, size,
+                          [&](std::uint32_t* px, int pitch) { RasterGlowDot(px, size, pitch); });
+  if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_ADD);
+  e.width = e.height = size;
+  Entry& stored = cache_.Insert(key, std::move(e), frame);
+  return stored.texture ? &stored : nullptr;
 }
 
 }  // namespace frontend

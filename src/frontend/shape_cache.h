@@ -25,15 +25,14 @@ class ShapeCache {
   explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
   const Entry* Get(int width, int height, float radius, float outline, std::uint64_t frame);
-  // A soft glow dot for particles.
-  SDL_Texture* GlowDot();
+  // A soft glow dot for particles, `size` pixels across (sizes above 128 are scaled from 128).
+  const Entry* GlowDot(int size, std::uint64_t frame);
   void Trim(std::uint64_t frame, std::uint64_t maxAge) { cache_.Trim(frame, maxAge); }
   std::size_t size() const { return cache_.size(); }
 
  private:
   SDL_Renderer* renderer_;
   TextureCache<Key, KeyHash> cache_;
-  TextureHandle glow_;
 };
 
 }  // namespace frontend

@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
 constexpr std::uint64_t kKeepUnused = 600;  // frames a texture survives without being drawn
 constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
+constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
 
 Color Mul(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -116,12 +117,18 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view) {
     }
   });
 
+  // Roots in sorting order, equal orders in creation order. An insertion sort: there are few
+  // roots, and unlike std::stable_sort it needs no buffer, so the frame allocates nothing.
   const auto& roots = engine.world().roots();
   roots_.assign(roots.begin(), roots.end());
-  std::stable_sort(roots_.begin(), roots_.end(),
-                   [](const engine::GameObject* a, const engine::GameObject* b) {
-                     return SortingOrder(*a) < SortingOrder(*b);
-                   });
+  for (std::size_t i = 1; i < roots_.size(); ++i) {
+    engine::GameObject* root = roots_[i];
+    const int order = SortingOrder(*root);
+    std::size_t j = i;
+    for (; j > 0 && SortingOrder(*roots_[j - 1]) > order; --j)
+      roots_[j] = roots_[j - 1];
+    roots_[j] = root;
+  }
   for (engine::GameObject* root : roots_)
     Visit(*root, 1, area);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -174,8 +181,8 @@ void UiRenderer::Visit(engine::GameObject& object, float alpha, SDL_Rect clip) {
   bool masked = false;
   for (const auto& component : object.components()) {
     engine::Component* c = component.get();
-    if (dynamic_cast<engine::RectMask*>(c) != nullptr) masked = true;
     if (!c->enabled()) continue;
+    if (dynamic_cast<engine::RectMask*>(c) != nullptr) masked = true;
     if (auto* image = dynamic_cast<engine::Image*>(c)) {
       DrawImage(*image, place(), alpha);
     } else if (auto* raw = dynamic_cast<engine::RawImage*>(c)) {
@@ -300,20 +307,46 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
         r.y = fill->fillClockwise ? box.y + box.h - r.h : box.y;
       }
     }
-    // Opaque fills skip blending: the common full-screen background costs a memset.
-    SDL_SetRenderDrawBlendMode(renderer_,
-                               color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &r);
+    FillRect(r, color);
     return;
   }
   const auto [rw, rh] = RasterSize(owner, box.w, box.h);
   const float s = static_cast<float>(rw) / static_cast<float>(box.w);
   const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
   if (e == nullptr) return;
-  Blit({e->texture.get(), e->width, e->height},
-       {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at, fill);
+  const DrawTarget tex{e->texture.get(), e->width, e->height};
+  // At rest and upright, only the frame where the corners and edges are is copied; the middle
+  // is filled (or, for an outline, left alone). Big panels then cost little to draw.
+  const int band = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
+  const bool simple = rw == box.w && rh == box.h && at.angle == 0 && at.flip == SDL_FLIP_NONE &&
+                      !filled && box.w > 2 * band && box.h > 2 * band;
+  if (!simple) {
+    Blit(tex, {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at,
+         fill);
+    return;
+  }
+  // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
+  SetTextureColor(tex.texture, color);
+  const int w = box.w, h = box.h;
+  const SDL_Rect parts[4] = {{0, 0, w, band},
+                             {0, h - band, w, band},
+                             {0, band, band, h - 2 * band},
+                             {w - band, band, band, h - 2 * band}};
+  for (const SDL_Rect& p : parts) {
+    const SDL_FRect d{static_cast<float>(box.x + p.x), static_cast<float>(box.y + p.y),
+                      static_cast<float>(p.w), static_cast<float>(p.h)};
+    SDL_RenderCopyF(renderer_, tex.texture, &p, &d);
+  }
+  if (outline <= 0) FillRect({box.x + band, box.y + band, w - 2 * band, h - 2 * band}, color);
+}
+
+void UiRenderer::FillRect(const SDL_Rect& r, Color color) {
+  // Opaque fills skip blending: the common full-screen background costs a memset.
+  SDL_SetRenderDrawBlendMode(renderer_,
+                             color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer_, &r);
 }
 
 void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, Color color,
@@ -426,6 +459,12 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
   const bool animating = sizes_.Animating(&text, basePixels, frame_);
   const float outlinePixels = text.outlineColor.a > 0 ? text.outlineWidth * unit_ * sy : 0;
   const int outline = outlinePixels >= 0.5f ? static_cast<int>(std::lround(outlinePixels)) : 0;
+  // A material's light angle (radians) sweeps a soft band of light across the label.
+  const float lightAngle = text.material != nullptr
+                               ? text.material->GetFloat(kLightAngle, std::nanf(""))
+                               : std::nanf("");
+  const bool lit = !std::isnan(lightAngle);
+  const engine::Rect local = text.transform().rect();
 
   // Outlines first, so no character's outline covers its neighbour's face.
   // A typewriter reveals the first maxVisibleCharacters in layout order.
@@ -471,6 +510,11 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
       }
       c = Mul(c, tint);
       c.a *= alpha;
+      if (lit && pass == 1 && local.w > 0) {
+        const float across = ((v[0].x + v[3].x) / 2 - local.x) / local.w;
+        const float light = 0.78f + 0.22f * std::cos(lightAngle - 2 * engine::kPi * across);
+        c = {c.r * light, c.g * light, c.b * light, c.a};
+      }
       if (c.a <= 0.001f) continue;
       ++stats_.glyphs;
       SDL_Texture* texture = glyph->texture.get();
@@ -521,9 +565,6 @@ void UiRenderer::DrawCaret(engine::Text& text, const Placement& at, float alpha)
 
 void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha) {
   const int alive = system.aliveCount();
-  if (alive == 0) return;
-  SDL_Texture* glow = shapes_.GlowDot();
-  if (glow == nullptr) return;
   const auto& particles = system.particles();
   for (int i = 0; i < alive; ++i) {
     const engine::ParticleSystem::Particle& p = particles[static_cast<std::size_t>(i)];
@@ -532,13 +573,21 @@ void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha
     Color c = p.color;
     c.a *= fade * fade * alpha;
     if (c.a <= 0.004f) continue;
-    const float size = p.size * (1 - 0.4f * life) * kParticleGlow * unit_;
+    // Whole-pixel sizes, each a texture of its own, so every dot is copied one to one.
+    const int size = std::max(
+        1, static_cast<int>(std::lround(p.size * (1 - 0.4f * life) * kParticleGlow * unit_)));
     const Vec2 centre = ToOutput(p.position);
-    const SDL_FRect d{centre.x - size / 2, centre.y - size / 2, size, size};
-    if (!Visible(Snap({d.x, d.y, d.w, d.h}))) continue;
+    const SDL_Rect box{static_cast<int>(std::lround(centre.x - static_cast<float>(size) / 2)),
+                       static_cast<int>(std::lround(centre.y - static_cast<float>(size) / 2)), size,
+                       size};
+    if (!Visible(box)) continue;
+    const ShapeCache::Entry* glow = shapes_.GlowDot(size, frame_);
+    if (glow == nullptr) continue;
     ++stats_.particles;
-    SetTextureColor(glow, c);
-    SDL_RenderCopyF(renderer_, glow, nullptr, &d);
+    SetTextureColor(glow->texture.get(), c);
+    const SDL_FRect d{static_cast<float>(box.x), static_cast<float>(box.y),
+                      static_cast<float>(size), static_cast<float>(size)};
+    SDL_RenderCopyF(renderer_, glow->texture.get(), nullptr, &d);
   }
 }
 

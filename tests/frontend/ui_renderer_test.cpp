@@ -104,12 +104,15 @@ TEST_F(FrontendTest, HigherSortingOrderDrawsOnTopAndEqualOrdersKeepCreationOrder
 TEST_F(FrontendTest, RectMaskClipsItsChildren) {
   GameObject& viewport = engine_.world().CreateObject("Viewport", canvas_);
   viewport.transform().SetFixed({0, 0}, {200, 200});
-  viewport.AddComponent<engine::RectMask>();
+  auto& mask = viewport.AddComponent<engine::RectMask>();
   Box("Wide", {0, 0}, {800, 100}, Color(0, 0, 1), &viewport);
   Draw();
   EXPECT_TRUE(At(540, 960).Near({0, 0, 255, 255}));
   EXPECT_TRUE(At(540 + 150, 960).Near(kBlack)) << At(690, 960);
   EXPECT_TRUE(At(540 - 150, 960).Near(kBlack));
+  mask.SetEnabled(false);
+  Draw();
+  EXPECT_TRUE(At(540 + 150, 960).Near({0, 0, 255, 255}));
 }
 
 TEST_F(FrontendTest, PressedButtonTintsItsTargetGraphic) {
@@ -222,6 +225,32 @@ TEST_F(FrontendTest, GlyphsLandInTheCellsLayoutGivesThem) {
   const engine::CharacterInfo& i = alone.textInfo().characters.at(0);
   EXPECT_GT(ink(alone, i, true), 1000);
   EXPECT_EQ(ink(alone, i, false), 0);
+}
+
+// The title shimmer animates its material's light angle; the band of light moves with it.
+TEST_F(FrontendTest, MaterialLightAngleMovesALightBandAcrossTheLabel) {
+  GameObject& o = engine_.world().CreateObject("Title", canvas_);
+  o.transform().SetFixed({0, 0}, {1000, 200});
+  auto& title = o.AddComponent<engine::Text>();
+  title.SetFontSize(150);
+  title.alignment = engine::TextAnchor::MiddleLeft;
+  title.SetText("IIIIIIIII");
+  title.material = engine_.assets().material("TitleFont");
+  auto brightness = [&](float angle) {
+    title.material->SetFloat("_LightAngle", angle);
+    Draw();
+    const engine::Vec2 pivot = o.transform().position().xy();
+    const auto& v = title.textInfo().characters.front().vertices;
+    const Vec2 c = engine_.screen().CanvasToScreen(pivot + (v[0] + v[2]) * 0.5f);
+    int brightest = 0;
+    for (int dx = -12; dx <= 12; ++dx)
+      brightest = std::max(brightest, At(static_cast<int>(c.x) + dx, static_cast<int>(c.y)).r);
+    return brightest;
+  };
+  // The first character sits at the label's left edge: lit at angle 0, in shade at pi.
+  const int lit = brightness(0), shaded = brightness(engine::kPi);
+  EXPECT_GT(lit, 240);
+  EXPECT_LT(shaded, lit - 60);
 }
 
 TEST_F(FrontendTest, ParticlesGlowAndFadeOverTheirLife) {

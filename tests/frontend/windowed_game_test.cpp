@@ -29,14 +29,14 @@ class BackKeyProbe : public engine::Component {
   }
 };
 
-// The real window loop on SDL's offscreen video driver (no display needed), fed with SDL events.
+// The real window loop on SDL's dummy video driver (no display, no GPU), fed with SDL events.
 class WindowedGameTest : public FrontendTest {
  protected:
   static const char* Prepare() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Reading back an OpenGL window is unreliable on the offscreen driver; SDL's software
-    // renderer on the window still runs the window's whole path (its view, letterbox, caches).
+    // The window's own renderer, on its own surface: the window's whole path (its view,
+    // letterbox, caches) without a GPU driver.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     return nullptr;
   }
