@@ -53,7 +53,7 @@ class Blink : public engine::Component {
 class NameAnimate : public engine::Component {
   ENGINE_COMPONENT(NameAnimate, engine::Component)
  public:
-  static inline const char* kLightAngle = "LightAngle";
+  static inline const char* kLightAngle = "_LightAngle";
   engine::Text* text = nullptr;
   float speed = 1;
 
