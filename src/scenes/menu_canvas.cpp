@@ -87,6 +87,9 @@ void BuildTitle(GameSceneContext& ctx, GameObject& title) {
   Text& name = ui::Label(w, &title, "Title", "TINTRIX", {0, 52}, {800, 180}, 132, style::kText,
                          TextAnchor::MiddleCenter, true);
   name.material = Engine::Current()->assets().material("TitleFont");
+  // The wave's colours wander through every hue; a light rim keeps the dark ones readable.
+  name.outlineColor = Color{1, 1, 1, 0.85f};
+  name.outlineWidth = 5;
   TextAnimate& pop = name.gameObject().AddComponent<TextAnimate>();
   pop.upScaleFactor = 1.08f;
   TitleEffect& wave = name.gameObject().AddComponent<TitleEffect>();
