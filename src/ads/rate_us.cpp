@@ -66,6 +66,7 @@ void RateUs::Inspect(nlohmann::ordered_json& out) const {
 
 void RateUs::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("OpenRateUs", this, &RateUs::OpenRateUs);
+  ops.Add("LoadRateInterval", this, &RateUs::LoadRateInterval);
   ops.Add("DisableRateUs", this, &RateUs::DisableRateUs);
 }
 

@@ -233,10 +233,11 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
                            style::kPanelRaised, style::kRadius);
     GameObject& r = row.gameObject();
     Image& icon = ui::Picture(w, &r, "Icon", {-330, 0}, {90, 90}, "");
-    Text& type = ui::Label(w, &r, "Type", "", {-40, 0}, {420, 100}, style::kFontBody,
-                           style::kTextMuted, TextAnchor::MiddleLeft);
-    Text& value = ui::Label(w, &r, "Value", "", {250, 0}, {260, 100}, 54, style::kText,
+    Text& type = ui::Label(w, &r, "Type", "", {-95, 0}, {380, 100}, 36, style::kTextMuted,
+                           TextAnchor::MiddleLeft);
+    Text& value = ui::Label(w, &r, "Value", "", {225, 0}, {310, 100}, 50, style::kText,
                             TextAnchor::MiddleRight, true);
+    value.wordWrap = false;
     Stats& stats = r.AddComponent<Stats>();
     stats.Stats_Type = &type;
     stats.Stats_Value = &value;

@@ -192,6 +192,32 @@ TEST_F(UiTest, TextWrapsWordsInsideItsWidth) {
   }
 }
 
+TEST_F(UiTest, EveryWrappedLineStartsAtTheLeftEdge) {
+  // Widths from 1 to 40 letters put the break at every place in the words, including the case
+  // where a word's first letter is the one that no longer fits.
+  for (float width = 60; width <= 900; width += 13) {
+    engine::GameObject& o = world().CreateObject("Wrap", canvas_);
+    o.transform().SetFixed({0, 0}, {width, 2000});
+    Text& label = o.AddComponent<Text>();
+    label.alignment = TextAnchor::UpperLeft;
+    label.SetFontSize(40);
+    label.SetText("A colour word appears in some ink. Read the instruction above it, then tap.");
+    const TextInfo& info = label.textInfo();
+    std::vector<float> lineStart(static_cast<std::size_t>(info.lineCount), 1e9f);
+    for (const CharacterInfo& c : info.characters) {
+      if (!c.isVisible) continue;
+      lineStart[static_cast<std::size_t>(c.line)] =
+          std::min(lineStart[static_cast<std::size_t>(c.line)], c.vertices[0].x);
+    }
+    for (float x : lineStart) {
+      if (x < 1e8f) {
+        EXPECT_NEAR(x, -width / 2, 0.5f) << "width " << width;
+      }
+    }
+    world().Destroy(&o);
+  }
+}
+
 TEST_F(UiTest, InputFieldCountsItsLimitInUtf16Units) {
   GameObject& o = Box("Name", {0, 0}, {600, 100});
   InputField& f = o.AddComponent<InputField>();

@@ -173,7 +173,9 @@ void Text::Layout() {
         lastBreak != std::string::npos) {
       // Move the word after the last space to a new line.
       const std::size_t wordStart = lastBreak + 1;
-      const float shift = info_.characters[wordStart].vertices[0].x;
+      // The word may be just beginning with this character.
+      const float shift =
+          wordStart < info_.characters.size() ? info_.characters[wordStart].vertices[0].x : penX;
       ++line;
       for (std::size_t k = wordStart; k < info_.characters.size(); ++k) {
         info_.characters[k].line = line;
