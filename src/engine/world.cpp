@@ -144,37 +144,41 @@ void World::FlushDestroyed() {
   while (!pendingDestroy_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(pendingDestroy_);
-    for (GameObject* o : batch) {
-      // Skip objects already released as part of an ancestor's subtree.
-      const bool alive = std::any_of(objects_.begin(), objects_.end(),
-                                     [o](const auto& p) { return p.get() == o; });
-      if (alive) DestroyNow(*o);
-    }
+    DestroyNow(batch);
   }
 }
 
 void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
   out.push_back(&object);
-  for (GameObject* child : object.children_)
-    CollectSubtree(*child, out);
+  for (GameObject* child : object.children_) CollectSubtree(*child, out);
 }
 
-void World::DestroyNow(GameObject& object) {
-  std::vector<GameObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (GameObject* o : subtree) {
+bool World::Owns(const GameObject* object) const {
+  return std::any_of(objects_.begin(), objects_.end(),
+                     [object](const auto& p) { return p.get() == object; });
+}
+
+// Destroys several trees together: every callback of every tree runs while all of them are still
+// in memory, so a component may reach into another tree that goes in the same batch (a scene's
+// controllers and the canvases they drive).
+void World::DestroyNow(const std::vector<GameObject*>& tops) {
+  std::vector<GameObject*> batch;
+  for (GameObject* top : tops) {
+    if (top != nullptr && Owns(top) && !top->releasing_) CollectSubtree(*top, batch);
+  }
+  for (GameObject* o : batch) {
     o->pendingDestroy_ = true;
     o->releasing_ = true;
   }
-  // Callbacks first, parent before children, with every object still in memory.
-  for (GameObject* o : subtree) {
+  // Callbacks first, parents before children, with every object still in memory.
+  for (GameObject* o : batch) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       Deactivate(c, true);
       engine_.tasks().StopAllOwnedBy(&c);
     }
   }
-  for (GameObject* o : subtree) {
+  for (GameObject* o : batch) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.awoken_ && !c.destroyed_) {
@@ -184,15 +188,20 @@ void World::DestroyNow(GameObject& object) {
       c.destroyed_ = true;
     }
   }
-  // Then release memory, including anything attached to the subtree by those callbacks.
-  subtree.clear();
-  CollectSubtree(object, subtree);
-  for (GameObject* o : subtree)
-    onObjectDestroyed.Invoke(*o);
-  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-  std::erase(siblings, &object);
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
-    ReleaseObject(**it);
+  // Then release memory, including anything attached to the trees by those callbacks.
+  std::vector<GameObject*> doomed;
+  for (GameObject* o : batch) {
+    const bool top = o->parent_ == nullptr || !o->parent_->releasing_;
+    if (top) CollectSubtree(*o, doomed);
+  }
+  for (GameObject* o : doomed) onObjectDestroyed.Invoke(*o);
+  for (GameObject* o : doomed) {
+    if (o->parent_ == nullptr || !o->parent_->releasing_) {
+      auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
+      std::erase(siblings, o);
+    }
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) ReleaseObject(**it);
 }
 
 void World::ReleaseObject(GameObject& object) {
@@ -212,16 +221,16 @@ void World::ReleaseObject(GameObject& object) {
 }
 
 void World::DestroySceneObjects() {
-  const std::vector<GameObject*> roots = roots_;
-  for (GameObject* root : roots) {
-    if (!root->dontDestroyOnLoad_) DestroyNow(*root);
+  std::vector<GameObject*> scene;
+  for (GameObject* root : roots_) {
+    if (!root->dontDestroyOnLoad_) scene.push_back(root);
   }
+  DestroyNow(scene);
 }
 
 void World::DestroyAll() {
   const std::vector<GameObject*> roots = roots_;
-  for (GameObject* root : roots)
-    DestroyNow(*root);
+  DestroyNow(roots);
   pendingDestroy_.clear();
 }
 

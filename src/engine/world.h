@@ -90,7 +90,8 @@ class World {
   void Activate(Component& component);
   void Deactivate(Component& component, bool stopTasks);
   void EndBuild();
-  void DestroyNow(GameObject& object);
+  void DestroyNow(const std::vector<GameObject*>& tops);
+  bool Owns(const GameObject* object) const;
   void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
   void ReleaseObject(GameObject& object);
 

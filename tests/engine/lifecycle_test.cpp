@@ -152,6 +152,30 @@ TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDuplicateSingleInstanceRemovesIt
   EXPECT_EQ(Single::Instance, nullptr);
 }
 
+// A controller on one root that drives a control on another root, as scenes do.
+struct Reader : Component {
+  ENGINE_COMPONENT(Reader, Component)
+  Probe* peer = nullptr;
+  int* seenUpdates = nullptr;
+  void OnDisable() override { *seenUpdates = peer->updates; }
+};
+
+TEST_F(LifecycleTest, SceneUnloadKeepsEveryTreeInMemoryUntilAllCallbacksRan) {
+  int seen = -1;
+  engine_.scenes().Register(0, "A", [&](World& w) {
+    Probe& control = w.CreateObject("Canvas").AddComponent<Probe>(rec, "control");
+    Reader& reader = w.CreateObject("Controller").AddComponent<Reader>();
+    reader.peer = &control;
+    reader.seenUpdates = &seen;
+  });
+  engine_.scenes().Register(1, "B", [](World&) {});
+  engine_.LoadSceneNow(0);
+  Frames(3);
+  engine_.scenes().LoadScene(1);
+  Frames(1);  // the canvas (first root) goes in the same batch as the controller reading it
+  EXPECT_EQ(seen, 4);
+}
+
 TEST_F(LifecycleTest, InstantiateRunsTemplateCallbacksAfterItIsBuilt) {
   GameObject& parent = world().CreateObject("Grid");
   Template cell = [&](GameObject* p) -> GameObject& {
