@@ -72,6 +72,8 @@ void GameLoader::LoadExistingUser() {
   if (DBManager::Instance != nullptr) DBManager::Instance->LoadPlayerDataInDB(data);
 }
 
-void GameLoader::Inspect(nlohmann::ordered_json& out) const { out["startPath"] = path_; }
+void GameLoader::Inspect(nlohmann::ordered_json& out) const {
+  out["startPath"] = path_;
+}
 
 }  // namespace tintrix

@@ -37,7 +37,9 @@ void UserProfile::Awake() {
   panelListener_ = PanelManager::currentPanel.Add([this](PanelTypes p) { ListenCurrentPanel(p); });
 }
 
-void UserProfile::Start() { UpdateFields(); }
+void UserProfile::Start() {
+  UpdateFields();
+}
 
 void UserProfile::StopListening() {
   if (panelListener_ != 0) PanelManager::currentPanel.Remove(panelListener_);
@@ -46,8 +48,12 @@ void UserProfile::StopListening() {
 
 // Removed when hidden and not added again when shown again, as the profile has always done;
 // the profile refreshes on the hub's calls and its own start instead.
-void UserProfile::OnDisable() { StopListening(); }
-void UserProfile::OnDestroy() { StopListening(); }
+void UserProfile::OnDisable() {
+  StopListening();
+}
+void UserProfile::OnDestroy() {
+  StopListening();
+}
 
 const engine::Sprite* UserProfile::Avatar(int index) const {
   if (index < 0 || index >= static_cast<int>(profilePics.size())) return nullptr;
@@ -66,7 +72,9 @@ void UserProfile::UpdateUserStats(int statsValue, UserStatsKey key) {
       db->SurvivalScore = statsValue;
       if (auto* boards = Boards()) boards->Submit(false, true);
       break;
-    case UserStatsKey::BestStreak: db->BestStreak = statsValue; break;
+    case UserStatsKey::BestStreak:
+      db->BestStreak = statsValue;
+      break;
   }
   db->UpdatePlayerData(db->userId, db->profilePictureIndex, db->userName, db->SurvivalScore,
                        db->BestStreak, db->SpeedScore);
@@ -149,7 +157,9 @@ void UserProfile::ResetLeaderboardEntry() {
   if (auto* boards = Boards()) boards->DeleteEntry();
 }
 
-void UserProfile::ReadUserProfileData() { Notice(true, false, "Fetching User Data..."); }
+void UserProfile::ReadUserProfileData() {
+  Notice(true, false, "Fetching User Data...");
+}
 
 void UserProfile::OnDisableProfilePanel() {
   if (ProfilePanelPopup == nullptr) {

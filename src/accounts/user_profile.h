@@ -82,7 +82,8 @@ class Stats : public engine::Component {
   engine::Text* Stats_Value = nullptr;
   engine::Image* Stats_Icon = nullptr;
 
-  void UpdateStatsData(const std::string& type, const std::string& value, const engine::Sprite* icon);
+  void UpdateStatsData(const std::string& type, const std::string& value,
+                       const engine::Sprite* icon);
   void Inspect(nlohmann::ordered_json& out) const override;
 };
 

@@ -30,17 +30,18 @@ void AdMobScript::LoadInterstitialAd() {
     interstitialAd.reset();
   }
   std::weak_ptr<bool> alive = alive_;
-  AdsSdk::Get().Load(AdFormat::Interstitial, interId, requestKeyword,
-                     [this, alive](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
-                       if (alive.expired()) return;
-                       if (!ad || error) {
-                         Log("Interstitial ad failed to load" + error.value_or(""));
-                         return;
-                       }
-                       Log("Interstitial ad loaded !!" + ad->ResponseInfo());
-                       interstitialAd = ad;
-                       InterstitialEvent(*ad);
-                     });
+  AdsSdk::Get().Load(
+      AdFormat::Interstitial, interId, requestKeyword,
+      [this, alive](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
+        if (alive.expired()) return;
+        if (!ad || error) {
+          Log("Interstitial ad failed to load" + error.value_or(""));
+          return;
+        }
+        Log("Interstitial ad loaded !!" + ad->ResponseInfo());
+        interstitialAd = ad;
+        InterstitialEvent(*ad);
+      });
 }
 
 void AdMobScript::InterstitialEvent(services::Ad& ad) {
@@ -77,17 +78,18 @@ void AdMobScript::LoadRewardedAd() {
     rewardedAd.reset();
   }
   std::weak_ptr<bool> alive = alive_;
-  AdsSdk::Get().Load(AdFormat::Rewarded, rewardedId, requestKeyword,
-                     [this, alive](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
-                       if (alive.expired()) return;
-                       if (!ad || error) {
-                         Log("Rewarded failed to load" + error.value_or(""));
-                         return;
-                       }
-                       Log("Rewarded ad loaded !!");
-                       rewardedAd = ad;
-                       RewardedAdEvents(*ad);
-                     });
+  AdsSdk::Get().Load(
+      AdFormat::Rewarded, rewardedId, requestKeyword,
+      [this, alive](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
+        if (alive.expired()) return;
+        if (!ad || error) {
+          Log("Rewarded failed to load" + error.value_or(""));
+          return;
+        }
+        Log("Rewarded ad loaded !!");
+        rewardedAd = ad;
+        RewardedAdEvents(*ad);
+      });
 }
 
 void AdMobScript::RewardedAdEvents(services::Ad& ad) {
@@ -134,16 +136,17 @@ void AdMobScript::LoadBannerAd() {
   ListenToBannerEvents();
   Log("Loading banner Ad !!");
   std::weak_ptr<bool> alive = alive_;
-  AdsSdk::Get().Load(AdFormat::Banner, bannerId, requestKeyword,
-                     [this, alive](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
-                       if (alive.expired()) return;
-                       if (!ad || error) {
-                         LogError("Banner view failed to load an ad with error : " + error.value_or(""));
-                         return;
-                       }
-                       bannerView = ad;
-                       Log("Banner view loaded an ad with response : " + ad->ResponseInfo());
-                     });
+  AdsSdk::Get().Load(
+      AdFormat::Banner, bannerId, requestKeyword,
+      [this, alive](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
+        if (alive.expired()) return;
+        if (!ad || error) {
+          LogError("Banner view failed to load an ad with error : " + error.value_or(""));
+          return;
+        }
+        bannerView = ad;
+        Log("Banner view loaded an ad with response : " + ad->ResponseInfo());
+      });
 }
 
 void AdMobScript::CreateBannerView() {
@@ -159,8 +162,12 @@ void AdMobScript::DestroyBannerAd() {
   bannerView.reset();
 }
 
-bool AdMobScript::interstitialReady() const { return interstitialAd && interstitialAd->CanShow(); }
-bool AdMobScript::rewardedReady() const { return rewardedAd && rewardedAd->CanShow(); }
+bool AdMobScript::interstitialReady() const {
+  return interstitialAd && interstitialAd->CanShow();
+}
+bool AdMobScript::rewardedReady() const {
+  return rewardedAd && rewardedAd->CanShow();
+}
 
 void AdMobScript::Inspect(nlohmann::ordered_json& out) const {
   out["interstitialReady"] = interstitialReady();

@@ -12,7 +12,9 @@
 namespace tintrix {
 
 namespace {
-engine::PlayerPrefs& Prefs() { return engine::Engine::Current()->prefs(); }
+engine::PlayerPrefs& Prefs() {
+  return engine::Engine::Current()->prefs();
+}
 }  // namespace
 
 void RateUs::LoadRateInterval() {
@@ -34,7 +36,8 @@ void RateUs::ShowRatePanel() {
 void RateUs::StoreNextWait() {
   const int growth = std::min(dismissCount_ / 3, 3) + 2;
   const int wait = startRateInterval + dismissCount_ * growth;
-  currentRateInterval_ = std::clamp(wait, startRateInterval, std::max(startRateInterval, MaxRateIntervalCount));
+  currentRateInterval_ =
+      std::clamp(wait, startRateInterval, std::max(startRateInterval, MaxRateIntervalCount));
   Prefs().SetInt(RateCountKey, currentRateInterval_);
   Prefs().Save();
 }

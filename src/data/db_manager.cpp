@@ -109,7 +109,8 @@ void DBManager::Inspect(nlohmann::ordered_json& out) const {
   out["SpeedScore"] = SpeedScore;
   out["sceneLoadDelay"] = sceneLoadDelay;
   nlohmann::ordered_json map = nlohmann::ordered_json::object();
-  for (const auto& [key, record] : *PlayerData) map[key] = record.Value;
+  for (const auto& [key, record] : *PlayerData)
+    map[key] = record.Value;
   out["PlayerData"] = map;
 }
 

@@ -27,9 +27,17 @@ int MyPlayerData::GetInt(const std::string& key) const {
   return value;
 }
 
-int MyPlayerData::GetProfileIndex() const { return GetInt(PlayerProfileIndex); }
-int MyPlayerData::GetSurvivalScore() const { return GetInt(SurvivalScore); }
-int MyPlayerData::GetBestStreak() const { return GetInt(BestStreak); }
-int MyPlayerData::GetSpeedScore() const { return GetInt(SpeedScore); }
+int MyPlayerData::GetProfileIndex() const {
+  return GetInt(PlayerProfileIndex);
+}
+int MyPlayerData::GetSurvivalScore() const {
+  return GetInt(SurvivalScore);
+}
+int MyPlayerData::GetBestStreak() const {
+  return GetInt(BestStreak);
+}
+int MyPlayerData::GetSpeedScore() const {
+  return GetInt(SpeedScore);
+}
 
 }  // namespace tintrix

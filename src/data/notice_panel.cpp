@@ -42,7 +42,8 @@ void NoticePanel::UpdatePanel(bool panel, bool closeB, const std::string& text) 
   if (panel) {
     gameObject().SetActive(true);
     if (animatedPanel != nullptr) {
-      tween::DOScale(*animatedPanel, engine::Vec3::One(), kAnimationTime).SetEase(tween::Ease::OutBack);
+      tween::DOScale(*animatedPanel, engine::Vec3::One(), kAnimationTime)
+          .SetEase(tween::Ease::OutBack);
     }
   } else if (!closeB) {
     ClosePanel();
@@ -58,12 +59,15 @@ void NoticePanel::ClosePanel() {
     gameObject().SetActive(false);
     return;
   }
-  tween::DOScale(*animatedPanel, engine::Vec3{kClosedScale, kClosedScale, kClosedScale}, kAnimationTime)
+  tween::DOScale(*animatedPanel, engine::Vec3{kClosedScale, kClosedScale, kClosedScale},
+                 kAnimationTime)
       .SetEase(tween::Ease::InBack)
       .OnComplete([this] { gameObject().SetActive(false); });
 }
 
-void NoticePanel::TakeToUpdateAppLink() { engine::Application::OpenURL(StaticStrings::RateUs); }
+void NoticePanel::TakeToUpdateAppLink() {
+  engine::Application::OpenURL(StaticStrings::RateUs);
+}
 
 void NoticePanel::Inspect(nlohmann::ordered_json& out) const {
   out["shown"] = gameObject().activeSelf();

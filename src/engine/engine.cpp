@@ -80,7 +80,8 @@ void Engine::Step(double dt) {
   scenes_.ApplyPendingLoad(*world_);
   for (LayoutGroup* group : layoutGroups_)
     group->ApplyLayout();
-  for (auto& stage : endStages_) stage();
+  for (auto& stage : endStages_)
+    stage();
   if (options_.autosaveSeconds > 0 && prefs_->dirty() &&
       time_.unscaledTime - lastAutosave_ >= options_.autosaveSeconds) {
     lastAutosave_ = time_.unscaledTime;

@@ -61,7 +61,8 @@ class Input {
   // Engine side: starts a frame and hands out its events in order.
   template <class Fn>
   void BeginFrame(Fn&& dispatch) {
-    for (bool& d : downThisFrame_) d = false;
+    for (bool& d : downThisFrame_)
+      d = false;
     pointerDownThisFrame_ = false;
     // Swap so that events pushed while dispatching wait for the next frame.
     processing_.swap(queue_);

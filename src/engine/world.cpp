@@ -150,7 +150,8 @@ void World::FlushDestroyed() {
 
 void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
   out.push_back(&object);
-  for (GameObject* child : object.children_) CollectSubtree(*child, out);
+  for (GameObject* child : object.children_)
+    CollectSubtree(*child, out);
 }
 
 bool World::Owns(const GameObject* object) const {
@@ -194,14 +195,16 @@ void World::DestroyNow(const std::vector<GameObject*>& tops) {
     const bool top = o->parent_ == nullptr || !o->parent_->releasing_;
     if (top) CollectSubtree(*o, doomed);
   }
-  for (GameObject* o : doomed) onObjectDestroyed.Invoke(*o);
+  for (GameObject* o : doomed)
+    onObjectDestroyed.Invoke(*o);
   for (GameObject* o : doomed) {
     if (o->parent_ == nullptr || !o->parent_->releasing_) {
       auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
       std::erase(siblings, o);
     }
   }
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) ReleaseObject(**it);
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+    ReleaseObject(**it);
 }
 
 void World::ReleaseObject(GameObject& object) {

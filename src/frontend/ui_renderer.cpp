@@ -468,10 +468,10 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
 
   // Outlines first, so no character's outline covers its neighbour's face.
   // A typewriter reveals the first maxVisibleCharacters in layout order.
-  const std::size_t shown = text.maxVisibleCharacters < 0
-                                ? info.characters.size()
-                                : std::min(info.characters.size(),
-                                           static_cast<std::size_t>(text.maxVisibleCharacters));
+  const std::size_t shown =
+      text.maxVisibleCharacters < 0
+          ? info.characters.size()
+          : std::min(info.characters.size(), static_cast<std::size_t>(text.maxVisibleCharacters));
   for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
     for (std::size_t index = 0; index < shown; ++index) {
       const engine::CharacterInfo& ch = info.characters[index];

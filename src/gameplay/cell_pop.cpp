@@ -15,18 +15,26 @@ void CellPop::GetOriginalProperties() {
 void CellPop::AnimateCell(CellAnimate type, float time, engine::Vec3 UpScale,
                           engine::Vec3 DownScale, engine::Vec3 NewRotation, Callback OnHalfDone) {
   switch (type) {
-    case CellAnimate::ScaleUpToOriginal: AnimateScaleUpToOriginal(time, UpScale, std::move(OnHalfDone)); break;
-    case CellAnimate::ScaleDownToOriginal: AnimateScaleDownToOriginal(time, DownScale, std::move(OnHalfDone)); break;
-    case CellAnimate::FlipCell: FlipCard(time, NewRotation, std::move(OnHalfDone)); break;
+    case CellAnimate::ScaleUpToOriginal:
+      AnimateScaleUpToOriginal(time, UpScale, std::move(OnHalfDone));
+      break;
+    case CellAnimate::ScaleDownToOriginal:
+      AnimateScaleDownToOriginal(time, DownScale, std::move(OnHalfDone));
+      break;
+    case CellAnimate::FlipCell:
+      FlipCard(time, NewRotation, std::move(OnHalfDone));
+      break;
   }
 }
 
-void CellPop::AnimateScaleUpToOriginal(float animationTime, engine::Vec3 UpScale, Callback OnCompleted) {
+void CellPop::AnimateScaleUpToOriginal(float animationTime, engine::Vec3 UpScale,
+                                       Callback OnCompleted) {
   engine::GameObject* o = &gameObject();
-  tween::DOScale(*o, UpScale, animationTime / 2).OnComplete([this, o, animationTime, cb = std::move(OnCompleted)] {
-    if (cb) cb(true);
-    tween::DOScale(*o, originalScale, animationTime / 2).SetEase(Ease::OutQuart);
-  });
+  tween::DOScale(*o, UpScale, animationTime / 2)
+      .OnComplete([this, o, animationTime, cb = std::move(OnCompleted)] {
+        if (cb) cb(true);
+        tween::DOScale(*o, originalScale, animationTime / 2).SetEase(Ease::OutQuart);
+      });
 }
 
 void CellPop::AnimateScaleDownToOriginal(float animationTime, engine::Vec3 DownScale,

@@ -21,7 +21,8 @@ class CellPop : public engine::Component {
   void AnimateCell(CellAnimate type, float time, engine::Vec3 UpScale, engine::Vec3 DownScale,
                    engine::Vec3 NewRotation, Callback OnHalfDone);
   void AnimateScaleUpToOriginal(float animationTime, engine::Vec3 UpScale, Callback OnCompleted);
-  void AnimateScaleDownToOriginal(float animationTime, engine::Vec3 DownScale, Callback OnCompleted);
+  void AnimateScaleDownToOriginal(float animationTime, engine::Vec3 DownScale,
+                                  Callback OnCompleted);
   void FlipCard(float animationTime, engine::Vec3 newRotation, Callback OnComplete);
 
  protected:

@@ -36,7 +36,8 @@ void ColorCell::UpdateTheCellColor(bool status, const ColorProperty* property) {
 
 void ColorCell::SendColorOnClick() {
   GameManager* hub = GameManager::Instance;
-  if (hub != nullptr && hub->canVibrate) services::Haptics::Get().Play(services::HapticPulse::Medium);
+  if (hub != nullptr && hub->canVibrate)
+    services::Haptics::Get().Play(services::HapticPulse::Medium);
   auto judge = [this](bool) {
     GameManager* h = GameManager::Instance;
     if (h != nullptr && h->gameplay != nullptr) h->gameplay->CheckInput(cellId, ColorName);

@@ -71,7 +71,8 @@ void EndPanel::Inspect(nlohmann::ordered_json& out) const {
   out["timesShown"] = shown_;
   out["mode"] = ToString(lastMode_);
   nlohmann::ordered_json stats = nlohmann::ordered_json::object();
-  for (const auto& [key, text] : lastResult_.Stats) stats[key] = text;
+  for (const auto& [key, text] : lastResult_.Stats)
+    stats[key] = text;
   out["Stats"] = stats;
 }
 

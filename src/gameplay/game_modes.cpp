@@ -1,6 +1,7 @@
 // The three game modes and their shared parent.
 #include <nlohmann/json.hpp>
 
+#include "accounts/user_profile.h"
 #include "data/db_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -13,7 +14,6 @@
 #include "gameplay/watch_ad.h"
 #include "presentation/counting.h"
 #include "presentation/floating_message.h"
-#include "accounts/user_profile.h"
 #include "services/haptics.h"
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
@@ -21,18 +21,28 @@
 namespace tintrix {
 
 namespace {
-GameplayManager* Engine() { return GameManager::Instance ? GameManager::Instance->gameplay : nullptr; }
+GameplayManager* Engine() {
+  return GameManager::Instance ? GameManager::Instance->gameplay : nullptr;
+}
 
-bool Elapsed(double clock, float limit) { return clock + engine::kTimeEpsilon >= limit; }
+bool Elapsed(double clock, float limit) {
+  return clock + engine::kTimeEpsilon >= limit;
+}
 
 std::string Percentage(int correct, int total, int decimals) {
   const double value = total > 0 ? static_cast<double>(correct) / total * 100.0 : 0.0;
   return FormatFixed(value, decimals) + "%";
 }
 
-int StoredBestStreak() { return DBManager::Instance ? DBManager::Instance->BestStreak : 1; }
-int StoredSurvival() { return DBManager::Instance ? DBManager::Instance->SurvivalScore : 0; }
-int StoredSpeed() { return DBManager::Instance ? DBManager::Instance->SpeedScore : 99999; }
+int StoredBestStreak() {
+  return DBManager::Instance ? DBManager::Instance->BestStreak : 1;
+}
+int StoredSurvival() {
+  return DBManager::Instance ? DBManager::Instance->SurvivalScore : 0;
+}
+int StoredSpeed() {
+  return DBManager::Instance ? DBManager::Instance->SpeedScore : 99999;
+}
 }  // namespace
 
 // ---- GameModeParent ----
@@ -62,7 +72,8 @@ void GameModeParent::UpdateStreaks(bool correct) {
   ++CurrentStreak;
   if (CurrentStreak >= BestStreak) {
     BestStreak = CurrentStreak;
-    if (CurrentStreak > StoredBestStreak()) UpdateBestScore(CurrentStreak, UserStatsKey::BestStreak);
+    if (CurrentStreak > StoredBestStreak())
+      UpdateBestScore(CurrentStreak, UserStatsKey::BestStreak);
   }
 }
 

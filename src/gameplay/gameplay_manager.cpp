@@ -180,11 +180,16 @@ void GameplayManager::ShuffleColorProperties() {
 
 int GameplayManager::GetGridConstraint(int colorCellCount) {
   switch (colorCellCount) {
-    case 3: return 3;
-    case 4: return 2;
-    case 6: return 3;
-    case 8: return 4;
-    default: return 3;
+    case 3:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 3;
+    case 8:
+      return 4;
+    default:
+      return 3;
   }
 }
 
@@ -204,7 +209,9 @@ void GameplayManager::UpdateTimer(float count) {
   if (timer != nullptr) timer->SetValueWithoutNotify(1 - count);
 }
 
-int GameplayManager::GetRandomInt(int min, int max) { return randomGenerator.Range(min, max); }
+int GameplayManager::GetRandomInt(int min, int max) {
+  return randomGenerator.Range(min, max);
+}
 
 void GameplayManager::UpdateScore(const std::string& type, int value, bool scale) {
   if (ScoreType != nullptr) ScoreType->SetText(type);

@@ -29,8 +29,8 @@ const engine::Sprite* Pick(const std::vector<const engine::Sprite*>& sprites, st
 }  // namespace
 
 void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
-                     const std::vector<const engine::Sprite*>& iconSprites, engine::Image* background,
-                     const std::vector<engine::Color>& statusColor) {
+                     const std::vector<const engine::Sprite*>& iconSprites,
+                     engine::Image* background, const std::vector<engine::Color>& statusColor) {
   const std::size_t i = on ? 0 : 1;
   if (knob != nullptr) {
     knob->transform().SetLocalPosition(engine::Vec3(on ? kKnobOn : kKnobOff, 0));
@@ -40,12 +40,17 @@ void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
   if (background != nullptr && i < statusColor.size()) background->color = statusColor[i];
 }
 
-engine::GameObject& InGameSetting::Menu() const { return menuObject ? *menuObject : gameObject(); }
+engine::GameObject& InGameSetting::Menu() const {
+  return menuObject ? *menuObject : gameObject();
+}
 
 void InGameSetting::OnEnable() {
-  if (musicSlider != nullptr) musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
-  if (soundSlider != nullptr) soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
-  if (vibrationToggle != nullptr) vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
+  if (musicSlider != nullptr)
+    musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
+  if (soundSlider != nullptr)
+    soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
+  if (vibrationToggle != nullptr)
+    vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
   const bool vibrate = engine::Engine::Current()->prefs().GetInt("Vibrations", 1) == 1;
   // The switch shows what is stored; its own state follows without another notification.
   if (vibrationToggle != nullptr) vibrationToggle->SetIsOnWithoutNotify(vibrate);

@@ -60,7 +60,7 @@ class InGameSetting : public engine::Component {
 
 // Draws an on/off switch: knob position and colour, icon and background.
 void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
-                     const std::vector<const engine::Sprite*>& iconSprites, engine::Image* background,
-                     const std::vector<engine::Color>& statusColor);
+                     const std::vector<const engine::Sprite*>& iconSprites,
+                     engine::Image* background, const std::vector<engine::Color>& statusColor);
 
 }  // namespace tintrix

@@ -20,7 +20,9 @@ void LifeCell::Awake() {
   if (canvasGroup == nullptr) canvasGroup = gameObject().GetComponent<engine::CanvasGroup>();
 }
 
-void LifeCell::OnDestroy() { GameModeParent::OnLifeLost.Remove(lifeLostListener_); }
+void LifeCell::OnDestroy() {
+  GameModeParent::OnLifeLost.Remove(lifeLostListener_);
+}
 
 void LifeCell::UpdateLifeStatus(bool status, int Id) {
   if (status) {
@@ -41,9 +43,11 @@ void LifeCell::PlayShakeAndFadeOut() {
                                 .SetEase(Ease::OutBack));
   if (canvasGroup != nullptr) {
     sequence.Append(tween::DOFade(*canvasGroup, 0, fadeOutDuration).SetEase(Ease::InOutQuad));
-    sequence.Join(tween::DOScale(o, engine::Vec3{0, 0, 0}, animationDuration).SetEase(Ease::InBack));
+    sequence.Join(
+        tween::DOScale(o, engine::Vec3{0, 0, 0}, animationDuration).SetEase(Ease::InBack));
   } else {
-    sequence.Append(tween::DOScale(o, engine::Vec3{0, 0, 0}, animationDuration).SetEase(Ease::InBack));
+    sequence.Append(
+        tween::DOScale(o, engine::Vec3{0, 0, 0}, animationDuration).SetEase(Ease::InBack));
   }
   currentSequence = sequence.OnComplete([this] {
     gameObject().SetActive(false);

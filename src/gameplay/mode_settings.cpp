@@ -29,7 +29,9 @@ void SetLabel(engine::Text* label, const std::string& text) {
 }
 
 // A whole number is the value with its fraction cut off.
-int Whole(float value) { return static_cast<int>(value); }
+int Whole(float value) {
+  return static_cast<int>(value);
+}
 }  // namespace
 
 int ModeSettings::ColorCountForStep(float value) {
@@ -57,15 +59,23 @@ void ModeSettings::LoadPreviousSettings() {
 }
 
 void ModeSettings::AddSliderListeners() {
-  if (QuestionCountSlider) QuestionCountSlider->onValueChanged.AddListener([this](float v) { UpdateQuestionCount(Whole(v)); });
-  if (ColorSlider) ColorSlider->onValueChanged.AddListener([this](float v) { UpdateColorSettings(v); });
-  if (ShuffleSlider) ShuffleSlider->onValueChanged.AddListener([this](float v) { UpdateShuffleSettings(Whole(v)); });
-  if (QuestionSlider) QuestionSlider->onValueChanged.AddListener([this](float v) { UpdateQuestionSettings(v); });
-  if (DifficultySlider) DifficultySlider->onValueChanged.AddListener([this](float v) { UpdateDifficultySettings(Whole(v)); });
+  if (QuestionCountSlider)
+    QuestionCountSlider->onValueChanged.AddListener(
+        [this](float v) { UpdateQuestionCount(Whole(v)); });
+  if (ColorSlider)
+    ColorSlider->onValueChanged.AddListener([this](float v) { UpdateColorSettings(v); });
+  if (ShuffleSlider)
+    ShuffleSlider->onValueChanged.AddListener([this](float v) { UpdateShuffleSettings(Whole(v)); });
+  if (QuestionSlider)
+    QuestionSlider->onValueChanged.AddListener([this](float v) { UpdateQuestionSettings(v); });
+  if (DifficultySlider)
+    DifficultySlider->onValueChanged.AddListener(
+        [this](float v) { UpdateDifficultySettings(Whole(v)); });
 }
 
 void ModeSettings::RemoveSliderListeners() {
-  for (engine::Slider* s : {QuestionCountSlider, ColorSlider, ShuffleSlider, QuestionSlider, DifficultySlider}) {
+  for (engine::Slider* s :
+       {QuestionCountSlider, ColorSlider, ShuffleSlider, QuestionSlider, DifficultySlider}) {
     if (s != nullptr) s->onValueChanged.RemoveAllListeners();
   }
 }

@@ -49,10 +49,12 @@ void WatchAd::Update(float dt) {
   currentTime -= dt;
   const int d = static_cast<int>(std::ceil(currentTime - engine::kTimeEpsilon));
   if (d != lastDisplayedTime) {
-    if (TimerCountDown != nullptr) TimerCountDown->TextAnimation(std::to_string(d), 0, std::nullopt, nullptr);
+    if (TimerCountDown != nullptr)
+      TimerCountDown->TextAnimation(std::to_string(d), 0, std::nullopt, nullptr);
     lastDisplayedTime = d;
   }
-  if (TimerBar != nullptr) TimerBar->SetFillAmount(static_cast<float>(currentTime / maxWaitingTime));
+  if (TimerBar != nullptr)
+    TimerBar->SetFillAmount(static_cast<float>(currentTime / maxWaitingTime));
   if (currentTime <= engine::kTimeEpsilon) {
     if (TimerCountDown != nullptr) TimerCountDown->TextAnimation("0", 0, std::nullopt, nullptr);
     if (TimerBar != nullptr) TimerBar->SetFillAmount(0);

@@ -17,14 +17,20 @@ void LeaderboardManager::Choose(LeaderboardType type) {
   engine::Debug::Log(std::string("Leaderboard not loaded: ") + kNotConnected);
 }
 
-void LeaderboardManager::OnLevelRankingLoad() { Choose(LeaderboardType::SpeedScore); }
-void LeaderboardManager::OnStreakRankingLoad() { Choose(LeaderboardType::SurvivalScore); }
+void LeaderboardManager::OnLevelRankingLoad() {
+  Choose(LeaderboardType::SpeedScore);
+}
+void LeaderboardManager::OnStreakRankingLoad() {
+  Choose(LeaderboardType::SurvivalScore);
+}
 
 void LeaderboardManager::Submit(bool speed, bool survival) {
   if (!speed && !survival) return;
   skippedUploads_ += (speed ? 1 : 0) + (survival ? 1 : 0);
   engine::Debug::Log(std::string("Leaderboard upload skipped (") +
-                     (speed && survival ? "speed and survival" : speed ? "speed" : "survival") +
+                     (speed && survival ? "speed and survival"
+                      : speed           ? "speed"
+                                        : "survival") +
                      "): " + kNotConnected);
 }
 

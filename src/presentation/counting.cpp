@@ -58,9 +58,8 @@ void Counting::StartTextCounting(int value, bool isTime) {
   }
   isScaling = true;
   if (Text == nullptr) return;
-  tween::DOFontSize(*Text, originalFontSize * ScaleUpFactor, ScaleDuration).OnComplete([this, value] {
-    UpdateText(value);
-  });
+  tween::DOFontSize(*Text, originalFontSize * ScaleUpFactor, ScaleDuration)
+      .OnComplete([this, value] { UpdateText(value); });
 }
 
 void Counting::UpdateText(int newValue) {
@@ -83,7 +82,9 @@ engine::Task<> Counting::CountText(int newValue) {
   }
   _value = newValue;
   if (Text != nullptr) {
-    tween::DOFontSize(*Text, originalFontSize, ScaleDuration).OnComplete([this] { isScaling = false; });
+    tween::DOFontSize(*Text, originalFontSize, ScaleDuration).OnComplete([this] {
+      isScaling = false;
+    });
   } else {
     isScaling = false;
   }

@@ -22,11 +22,14 @@ void Fireworks::Awake() {
   }
 }
 
-void Fireworks::PlayFireworks(float time) { StartTask(PlayAfter(time)); }
+void Fireworks::PlayFireworks(float time) {
+  StartTask(PlayAfter(time));
+}
 
 engine::Task<> Fireworks::PlayAfter(float time) {
   co_await engine::WaitForSeconds(time);
-  for (engine::ParticleSystem* ps : fireworksPS) ps->Play();
+  for (engine::ParticleSystem* ps : fireworksPS)
+    ps->Play();
   ++played_;
 }
 

@@ -9,7 +9,8 @@ namespace tintrix {
 
 void LoadingBar::Update(float dt) {
   elapsed_ += dt;
-  if (bar != nullptr && seconds > 0) bar->SetFillAmount(static_cast<float>(std::min(1.0, elapsed_ / seconds)));
+  if (bar != nullptr && seconds > 0)
+    bar->SetFillAmount(static_cast<float>(std::min(1.0, elapsed_ / seconds)));
 }
 
 void LoadingBar::Inspect(nlohmann::ordered_json& out) const {

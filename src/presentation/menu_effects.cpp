@@ -24,7 +24,8 @@ void StarAnimation::OnEnable() {
   starSequence =
       tween::Sequence(&o)
           .Append(tween::DOScale(o, originalScale * scaleFactor, duration).SetEase(Ease::InOutSine))
-          .Join(tween::DOMoveY(o, originalPosition.y + moveOffset, duration).SetEase(Ease::InOutSine))
+          .Join(
+              tween::DOMoveY(o, originalPosition.y + moveOffset, duration).SetEase(Ease::InOutSine))
           .Append(tween::DOScale(o, originalScale, duration).SetEase(Ease::InOutSine))
           .Join(tween::DOMoveY(o, originalPosition.y, duration).SetEase(Ease::InOutSine))
           .SetLoops(-1, tween::LoopType::Restart);
@@ -36,7 +37,9 @@ void StarAnimation::OnDisable() {
   transform().SetPosition(originalPosition);
 }
 
-void Blink::Awake() { originalScale = transform().localScale; }
+void Blink::Awake() {
+  originalScale = transform().localScale;
+}
 
 void Blink::OnEnable() {
   tween::DOScale(gameObject(), originalScale * upScaleFactor, duration)
@@ -57,7 +60,9 @@ void NameAnimate::OnEnable() {
   listener_ = PanelManager::currentPanel.Add([this](PanelTypes p) { currentPanel = p; });
 }
 
-void NameAnimate::OnDisable() { PanelManager::currentPanel.Remove(listener_); }
+void NameAnimate::OnDisable() {
+  PanelManager::currentPanel.Remove(listener_);
+}
 
 void NameAnimate::Update(float) {
   if (currentPanel == PanelTypes::Game || textMaterial == nullptr) return;
@@ -75,7 +80,8 @@ void NameAnimate::Inspect(nlohmann::ordered_json& out) const {
 void ColorCycler::Update(float) {
   if (text == nullptr) return;
   const double t = engine::Time::time() * speed;
-  text->color = {static_cast<float>(0.5 + 0.5 * std::sin(t)), static_cast<float>(0.5 + 0.5 * std::sin(t + 2)),
+  text->color = {static_cast<float>(0.5 + 0.5 * std::sin(t)),
+                 static_cast<float>(0.5 + 0.5 * std::sin(t + 2)),
                  static_cast<float>(0.5 + 0.5 * std::sin(t + 4)), 1};
 }
 

@@ -6,7 +6,8 @@
 namespace tintrix {
 
 void PlayerNameLabel::Update(float) {
-  if (label == nullptr || GameManager::Instance == nullptr || !GameManager::Instance->myPlayerData) return;
+  if (label == nullptr || GameManager::Instance == nullptr || !GameManager::Instance->myPlayerData)
+    return;
   // The view shares the record map, so the name is current; an unchanged text costs nothing.
   label->SetText(GameManager::Instance->myPlayerData->GetPlayerName());
 }

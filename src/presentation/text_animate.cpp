@@ -26,13 +26,22 @@ void TextAnimate::TextAnimation(std::string value, float delay, std::optional<Co
   StartTask(Play(std::move(value), delay, color, std::move(isCompleted)));
 }
 
-engine::Task<> TextAnimate::Play(std::string value, float delay, Color color, Callback isCompleted) {
+engine::Task<> TextAnimate::Play(std::string value, float delay, Color color,
+                                 Callback isCompleted) {
   co_await engine::WaitForSeconds(delay);
   switch (animationType) {
-    case AnimationType::Popup: AnimatePopup(value, color, std::move(isCompleted)); break;
-    case AnimationType::FadeIn: AnimateFadeIn(value, color, std::move(isCompleted)); break;
-    case AnimationType::FadeOut: AnimateFadeOut(value, color, std::move(isCompleted)); break;
-    case AnimationType::Shake: AnimateShake(value, color, std::move(isCompleted)); break;
+    case AnimationType::Popup:
+      AnimatePopup(value, color, std::move(isCompleted));
+      break;
+    case AnimationType::FadeIn:
+      AnimateFadeIn(value, color, std::move(isCompleted));
+      break;
+    case AnimationType::FadeOut:
+      AnimateFadeOut(value, color, std::move(isCompleted));
+      break;
+    case AnimationType::Shake:
+      AnimateShake(value, color, std::move(isCompleted));
+      break;
   }
 }
 
@@ -52,7 +61,8 @@ void TextAnimate::AnimatePopup(const std::string& value, Color newColor, Callbac
       .Append(tween::DOScale(o, originalScale * upScaleFactor, animationDuration / 2)
                   .SetEase(Ease::OutBack))
       .Append(tween::DOScale(o, originalScale, animationDuration / 2).SetEase(Ease::InBack));
-  tween::DOColor(*animatedText, newColor, animationDuration).OnComplete(Finish(std::move(isCompleted)));
+  tween::DOColor(*animatedText, newColor, animationDuration)
+      .OnComplete(Finish(std::move(isCompleted)));
 }
 
 void TextAnimate::AnimateFadeIn(const std::string& value, Color newColor, Callback isCompleted) {
@@ -73,7 +83,8 @@ void TextAnimate::AnimateShake(const std::string& value, Color newColor, Callbac
   if (animatedText == nullptr) return;
   animatedText->SetText(value);
   tween::DOShakeScale(gameObject(), animationDuration, 0.3f, 10, 90, true);
-  tween::DOColor(*animatedText, newColor, animationDuration).OnComplete(Finish(std::move(isCompleted)));
+  tween::DOColor(*animatedText, newColor, animationDuration)
+      .OnComplete(Finish(std::move(isCompleted)));
 }
 
 void TextAnimate::ResetOriginalValues(Color color, engine::Vec3 scale) {
@@ -82,8 +93,8 @@ void TextAnimate::ResetOriginalValues(Color color, engine::Vec3 scale) {
 }
 
 void TextAnimate::Inspect(nlohmann::ordered_json& out) const {
-  out["animationType"] = animationType == AnimationType::Popup    ? "Popup"
-                         : animationType == AnimationType::FadeIn ? "FadeIn"
+  out["animationType"] = animationType == AnimationType::Popup     ? "Popup"
+                         : animationType == AnimationType::FadeIn  ? "FadeIn"
                          : animationType == AnimationType::FadeOut ? "FadeOut"
                                                                    : "Shake";
   out["originalScale"] = engine::ToJson(originalScale);

@@ -16,12 +16,25 @@ engine::Color FromHsv(float h, float s, float v) {
   const float hp = std::fmod(h * 6.0f, 6.0f);
   const float x = c * (1 - std::abs(std::fmod(hp, 2.0f) - 1));
   float r = 0, g = 0, b = 0;
-  if (hp < 1) { r = c; g = x; }
-  else if (hp < 2) { r = x; g = c; }
-  else if (hp < 3) { g = c; b = x; }
-  else if (hp < 4) { g = x; b = c; }
-  else if (hp < 5) { r = x; b = c; }
-  else { r = c; b = x; }
+  if (hp < 1) {
+    r = c;
+    g = x;
+  } else if (hp < 2) {
+    r = x;
+    g = c;
+  } else if (hp < 3) {
+    g = c;
+    b = x;
+  } else if (hp < 4) {
+    g = x;
+    b = c;
+  } else if (hp < 5) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
   const float m = v - c;
   return {r + m, g + m, b + m, 1};
 }
@@ -41,7 +54,8 @@ void TitleEffect::Start() {
   targetColor = currentColor;
   const engine::TextInfo& info = textMesh->textInfo();
   originalVertices.clear();
-  for (const engine::CharacterInfo& c : info.characters) originalVertices.push_back(c.vertices);
+  for (const engine::CharacterInfo& c : info.characters)
+    originalVertices.push_back(c.vertices);
 }
 
 void TitleEffect::Update(float dt) {
@@ -52,15 +66,19 @@ void TitleEffect::Update(float dt) {
   for (std::size_t i = 0; i < info.characters.size(); ++i) {
     engine::CharacterInfo& ch = info.characters[i];
     if (!ch.isVisible) continue;
-    const float offset = amplitude * static_cast<float>(std::sin(t * waveSpeed - waveOffsetMultiplier * static_cast<double>(i)));
+    const float offset =
+        amplitude *
+        static_cast<float>(std::sin(t * waveSpeed - waveOffsetMultiplier * static_cast<double>(i)));
     for (int k = 0; k < 4; ++k) {
-      ch.vertices[static_cast<std::size_t>(k)] = originalVertices[i][static_cast<std::size_t>(k)] + engine::Vec2{0, offset};
+      ch.vertices[static_cast<std::size_t>(k)] =
+          originalVertices[i][static_cast<std::size_t>(k)] + engine::Vec2{0, offset};
       ch.colors[static_cast<std::size_t>(k)] = currentColor;
     }
     if (i != 0) continue;
     if (offset >= amplitude - 0.1f) {
       if (!waveTriggered) {
-        if (PopupText != nullptr) PopupText->TextAnimation("TINTRIX", 0, engine::Color::White(), nullptr);
+        if (PopupText != nullptr)
+          PopupText->TextAnimation("TINTRIX", 0, engine::Color::White(), nullptr);
         waveTriggered = true;
         ++popups_;
       }

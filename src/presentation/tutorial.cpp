@@ -68,7 +68,9 @@ void BubblePopup::OnDisable() {
 
 // ---- NextButtonTween ----
 
-engine::GameObject& NextButtonTween::Target() const { return target ? *target : gameObject(); }
+engine::GameObject& NextButtonTween::Target() const {
+  return target ? *target : gameObject();
+}
 
 void NextButtonTween::OnEnable() {
   poppedListener_ = BubblePopup::Popped.Add([this](bool) { StartNudge(); });
@@ -111,7 +113,9 @@ void TutorialManager::Awake() {
   completeListener_ = TypewriterEffect::CompleteTextRevealed.Add([this](bool) { ShowSlide(0); });
 }
 
-void TutorialManager::OnDestroy() { TypewriterEffect::CompleteTextRevealed.Remove(completeListener_); }
+void TutorialManager::OnDestroy() {
+  TypewriterEffect::CompleteTextRevealed.Remove(completeListener_);
+}
 
 void TutorialManager::ShowSlide(int index) {
   current_ = index;
@@ -128,10 +132,12 @@ void TutorialManager::ShowSlide(int index) {
   auto go = [this](int k) { return [this, k] { ShowSlide(k); }; };
   auto close = [this] { closeTutorialPanel(); };
   if (NextButton != nullptr) {
-    NextButton->UpdateButtonStatus(true, step.next, index < 2 ? std::function<void()>(go(index + 1)) : close);
+    NextButton->UpdateButtonStatus(true, step.next,
+                                   index < 2 ? std::function<void()>(go(index + 1)) : close);
   }
   if (BackButton != nullptr) {
-    BackButton->UpdateButtonStatus(true, step.back, index > 0 ? std::function<void()>(go(index - 1)) : close);
+    BackButton->UpdateButtonStatus(true, step.back,
+                                   index > 0 ? std::function<void()>(go(index - 1)) : close);
   }
 }
 
@@ -152,7 +158,9 @@ void TutorialManager::closeTutorialPanel() {
   tutorialPanel->SlideOut(done, SlideDirection::Right);
 }
 
-void TutorialManager::Inspect(nlohmann::ordered_json& out) const { out["currentSlide"] = current_; }
+void TutorialManager::Inspect(nlohmann::ordered_json& out) const {
+  out["currentSlide"] = current_;
+}
 
 void TutorialManager::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("closeTutorialPanel", this, &TutorialManager::closeTutorialPanel);

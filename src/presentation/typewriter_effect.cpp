@@ -49,8 +49,9 @@ int TypewriterEffect::characterCount() {
 
 int TypewriterEffect::visibleCharacters() const {
   if (_textBox == nullptr) return 0;
-  return _textBox->maxVisibleCharacters < 0 ? static_cast<int>(_textBox->mutableTextInfo().characters.size())
-                                            : _textBox->maxVisibleCharacters;
+  return _textBox->maxVisibleCharacters < 0
+             ? static_cast<int>(_textBox->mutableTextInfo().characters.size())
+             : _textBox->maxVisibleCharacters;
 }
 
 void TypewriterEffect::SetText(const std::string& text) {
@@ -78,9 +79,13 @@ engine::Task<> TypewriterEffect::Typewriter() {
       _readyForNewText = true;
       co_return;
     }
-    const char32_t c = _textBox ? _textBox->textInfo().characters[static_cast<std::size_t>(_currentVisibleCharacterIndex)].character : U' ';
+    const char32_t c =
+        _textBox ? _textBox->textInfo()
+                       .characters[static_cast<std::size_t>(_currentVisibleCharacterIndex)]
+                       .character
+                 : U' ';
     if (_textBox != nullptr) _textBox->maxVisibleCharacters = _currentVisibleCharacterIndex + 1;
-    const double wait = currentlySkipping_  ? _skipDelay
+    const double wait = currentlySkipping_ ? _skipDelay
                         : IsPunctuation(c) ? _interpunctuationDelay
                                            : _simpleDelay;
     co_await engine::WaitForSeconds(wait);

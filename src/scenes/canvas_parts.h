@@ -24,8 +24,8 @@ engine::GameObject& PopUpCanvas(engine::World& w, const std::string& name, const
                                 engine::Vec2 boxSize, engine::GameObject** box,
                                 tintrix::PanelPopUp** pop);
 // A dimmed, raycast-blocking layer with its own popping box, inside a parent.
-engine::GameObject& PopUpLayer(engine::World& w, engine::GameObject* parent, const std::string& name,
-                               engine::Vec2 boxSize, engine::GameObject** box,
-                               tintrix::PanelPopUp** pop);
+engine::GameObject& PopUpLayer(engine::World& w, engine::GameObject* parent,
+                               const std::string& name, engine::Vec2 boxSize,
+                               engine::GameObject** box, tintrix::PanelPopUp** pop);
 
 }  // namespace scenes

@@ -99,9 +99,9 @@ FloatingMessage& MakeFloater(World& w, GameObject* parent, const std::string& na
 }
 
 GameObject& LifeMarkerTemplate(World& w, GameObject* parent, int index) {
-  GameObject& o = ui::Node(w, parent, "Life" + std::to_string(index),
-                           {(static_cast<float>(index) - (kLifeMarkers - 1) / 2.0f) * kLifeSpacing, 0},
-                           kLifeSize);
+  GameObject& o = ui::Node(
+      w, parent, "Life" + std::to_string(index),
+      {(static_cast<float>(index) - (kLifeMarkers - 1) / 2.0f) * kLifeSpacing, 0}, kLifeSize);
   Image& heart = o.AddComponent<Image>();
   heart.sprite = ui::Sprite(art::kHeart);
   heart.color = heart.sprite ? Color::White() : style::kDanger;
@@ -116,7 +116,7 @@ GameObject& LifeMarkerTemplate(World& w, GameObject* parent, int index) {
 }
 
 Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
-                std::array<GameModeParent*, 3>& modes) {
+                 std::array<GameModeParent*, 3>& modes) {
   World& w = ctx.world;
   GameObject& top = TopAnchored(w, &canvas, "TopBar", -kTopBarHeight / 2, {1040, kTopBarHeight});
   top.AddComponent<UIScaler>().adjustPosition = false;
@@ -143,7 +143,8 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
 
   GameObject& lives = ui::Node(w, &top, "LivesHolder", {-60, 0}, {400, kTopBarHeight});
   GameObject& lifeParent = ui::Node(w, &lives, "Lives", {0, 0}, {400, 120});
-  for (int i = 0; i < kLifeMarkers; ++i) LifeMarkerTemplate(w, &lifeParent, i);
+  for (int i = 0; i < kLifeMarkers; ++i)
+    LifeMarkerTemplate(w, &lifeParent, i);
   lives.SetActive(false);
 
   GameObject& timerHolder = TopAnchored(w, &canvas, "Timer", kTimerY, kTimerSize);
@@ -163,8 +164,10 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
                               140, style::kText, TextAnchor::MiddleCenter, true);
   colorText.gameObject().AddComponent<TextAnimate>();
 
-  FloatingMessage& message = MakeFloater(w, &canvas, "MessageFloater", {0, 10}, 64, {0.6f, 0.6f, 1});
-  FloatingMessage& scoreFloater = MakeFloater(w, &top, "ScoreFloater", {250, -150}, 56, {0.6f, 0.6f, 1});
+  FloatingMessage& message =
+      MakeFloater(w, &canvas, "MessageFloater", {0, 10}, 64, {0.6f, 0.6f, 1});
+  FloatingMessage& scoreFloater =
+      MakeFloater(w, &top, "ScoreFloater", {250, -150}, 56, {0.6f, 0.6f, 1});
 
   GameObject& gridObject = ui::Node(w, &canvas, "Grid", {0, kGridY}, kGridSize);
   gridObject.AddComponent<UIScaler>();
@@ -244,7 +247,8 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
     stats.Stats_Icon = &icon;
     end.StatsData.push_back(&stats);
   }
-  for (const char* name : art::kStatIcons) end.StatIcons.push_back(ui::Sprite(name));
+  for (const char* name : art::kStatIcons)
+    end.StatIcons.push_back(ui::Sprite(name));
   ui::TextButton(w, &box, "RetryButton", "Retry", {-200, -460}, {360, 140}, ui::PrimaryButton(),
                  [&end] { end.RetryAction(); });
   ui::TextButton(w, &box, "MenuButton", "Menu", {200, -460}, {360, 140}, ui::SecondaryButton(),
@@ -290,7 +294,8 @@ WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager
   return offer;
 }
 
-void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer, Button& pauseButton) {
+void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
+                    Button& pauseButton) {
   World& w = ctx.world;
   GameObject& menu = Overlay(w, &canvas, "PauseMenu");
   InGameSetting& settings = menu.AddComponent<InGameSetting>();
@@ -303,20 +308,22 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer, B
   Slider& music = ui::MakeSlider(w, &box, "MusicSlider", {60, 230}, {560, 30}, 0, 1, false, 0.6f,
                                  style::kAccent);
   Image& soundIcon = ui::Picture(w, &box, "SoundIcon", {-340, 90}, {90, 90}, art::kSoundOn);
-  Slider& sound = ui::MakeSlider(w, &box, "SoundSlider", {60, 90}, {560, 30}, 0, 1, false, 1,
-                                 style::kAccent);
-  Image& vibrationIcon = ui::Picture(w, &box, "VibrationIcon", {-340, -50}, {90, 90},
-                                     art::kVibrationOn);
-  Image& switchBack = ui::Panel(w, &box, "VibrationSwitch", {0, -50}, {200, 92}, style::kSuccess, 46);
-  Image& knob = ui::Panel(w, &switchBack.gameObject(), "Knob", {50, -4}, {76, 76}, Color::White(), 38);
+  Slider& sound =
+      ui::MakeSlider(w, &box, "SoundSlider", {60, 90}, {560, 30}, 0, 1, false, 1, style::kAccent);
+  Image& vibrationIcon =
+      ui::Picture(w, &box, "VibrationIcon", {-340, -50}, {90, 90}, art::kVibrationOn);
+  Image& switchBack =
+      ui::Panel(w, &box, "VibrationSwitch", {0, -50}, {200, 92}, style::kSuccess, 46);
+  Image& knob =
+      ui::Panel(w, &switchBack.gameObject(), "Knob", {50, -4}, {76, 76}, Color::White(), 38);
   knob.raycastTarget = false;
   Toggle& toggle = switchBack.gameObject().AddComponent<Toggle>();
   toggle.targetGraphic = &switchBack;
   toggle.SetIsOnWithoutNotify(true);
   ui::TextButton(w, &box, "ResumeButton", "Resume", {0, -230}, {560, 130}, ui::PrimaryButton(),
                  [&settings] { settings.PanelStatus(); });
-  ui::TextButton(w, &box, "ExitButton", "Leave Match", {0, -390}, {560, 120},
-                 ui::SecondaryButton(), [&settings] { settings.ExitMatch(); });
+  ui::TextButton(w, &box, "ExitButton", "Leave Match", {0, -390}, {560, 120}, ui::SecondaryButton(),
+                 [&settings] { settings.ExitMatch(); });
   settings.musicImage = &musicIcon;
   settings.MusicIcons = {ui::Sprite(art::kMusicOn), ui::Sprite(art::kMusicOff)};
   settings.musicSlider = &music;
@@ -353,7 +360,8 @@ GameObject& BuildGameCanvas(GameSceneContext& ctx) {
   modes[1]->gameMode = GameMode::Speed;
   modes[2]->gameMode = GameMode::Survival;
   gp.gameModeChilds.assign(modes.begin(), modes.end());
-  for (GameModeSO& so : *ctx.tuning) gp.gameModeSettings.push_back(&so);
+  for (GameModeSO& so : *ctx.tuning)
+    gp.gameModeSettings.push_back(&so);
   ctx.gameplay = &gp;
 
   Button& pause = BuildHud(ctx, canvas, gp, modes);

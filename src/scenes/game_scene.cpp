@@ -1,9 +1,9 @@
 #include "scenes/game_scene.h"
 
 #include "accounts/user_profile.h"
-#include "art/names.h"
 #include "ads/ad_mob_script.h"
 #include "ads/rate_us.h"
+#include "art/names.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
@@ -63,7 +63,8 @@ void BuildGameScene(World& world) {
   hub.admob->interId = "house-interstitial";
   hub.admob->rewardedId = "house-rewarded";
   hub.leaderboardManager = &hubObject.AddComponent<LeaderboardManager>();
-  for (const char* medal : art::kMedals) hub.RankIcons.push_back(ui::Sprite(medal));
+  for (const char* medal : art::kMedals)
+    hub.RankIcons.push_back(ui::Sprite(medal));
 
   GameSceneContext ctx{world};
   ctx.hub = &hub;

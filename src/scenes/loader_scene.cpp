@@ -4,8 +4,8 @@
 #include "data/db_manager.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
-#include "engine/world.h"
 #include "engine/ui/image.h"
+#include "engine/world.h"
 #include "presentation/loading_bar.h"
 #include "scenes/persistent_objects.h"
 #include "scenes/style.h"
@@ -33,8 +33,8 @@ void BuildLoaderScene(World& world) {
             style::kText, TextAnchor::MiddleCenter, true);
   ui::Label(world, &splash, "Subtitle", "EFFECT", {0, 40}, {1000, 100}, style::kFontHeading,
             style::kAccentWarm, TextAnchor::MiddleCenter, true);
-  Image& track = ui::Panel(world, &splash, "Progress", {0, -320}, kBarSize, style::kTrack,
-                           kBarSize.y / 2);
+  Image& track =
+      ui::Panel(world, &splash, "Progress", {0, -320}, kBarSize, style::kTrack, kBarSize.y / 2);
   Image& fill = ui::Panel(world, &track.gameObject(), "Fill", {0, 0}, kBarSize, style::kAccent,
                           kBarSize.y / 2);
   fill.type = ImageType::Filled;

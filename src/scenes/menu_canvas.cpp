@@ -3,18 +3,18 @@
 #include "art/names.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/world.h"
-#include "presentation/menu_effects.h"
-#include "presentation/player_name_label.h"
-#include "presentation/text_animate.h"
-#include "presentation/title_effect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/world.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/mode_settings.h"
 #include "leaderboards/leaderboard_manager.h"
+#include "presentation/menu_effects.h"
+#include "presentation/player_name_label.h"
+#include "presentation/text_animate.h"
+#include "presentation/title_effect.h"
 #include "presentation/ui_scaler.h"
 #include "scenes/game_scene.h"
 #include "scenes/palette.h"
@@ -47,7 +47,8 @@ void BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
   const float p = art::kMenuPatternPeriod;
   for (int row = -4; row <= 3; ++row) {
     for (int col = -2; col <= 2; ++col) {
-      Image& tile = ui::Picture(w, &scroller, "Tile", {static_cast<float>(col) * p, static_cast<float>(row) * p + p / 2},
+      Image& tile = ui::Picture(w, &scroller, "Tile",
+                                {static_cast<float>(col) * p, static_cast<float>(row) * p + p / 2},
                                 {p, p}, art::kMenuPattern);
       tile.preserveAspect = false;
     }
@@ -98,10 +99,12 @@ void BuildTitle(GameSceneContext& ctx, GameObject& title) {
   wave.PopupText = &pop;
   NameAnimate& shimmer = name.gameObject().AddComponent<NameAnimate>();
   shimmer.text = &name;
-  Text& subtitle = ui::Label(w, &title, "Subtitle", "EFFECT", {0, -150}, {800, 90},
-                             style::kFontHeading, style::kAccentWarm, TextAnchor::MiddleCenter, true);
+  Text& subtitle =
+      ui::Label(w, &title, "Subtitle", "EFFECT", {0, -150}, {800, 90}, style::kFontHeading,
+                style::kAccentWarm, TextAnchor::MiddleCenter, true);
   subtitle.gameObject().AddComponent<ColorCycler>().text = &subtitle;
-  Image& star = ui::Picture(w, &title, "Star", {300, -150}, {70, 70}, art::kStar, style::kAccentWarm);
+  Image& star =
+      ui::Picture(w, &title, "Star", {300, -150}, {70, 70}, art::kStar, style::kAccentWarm);
   StarAnimation& bob = star.gameObject().AddComponent<StarAnimation>();
   bob.moveOffset = 14;
   Image& sparkle = ui::Picture(w, &title, "Sparkle", {-300, -150}, {56, 56}, art::kSparkle);
@@ -157,7 +160,8 @@ void BuildModeSettingsPanel(GameSceneContext& ctx) {
   Slider* sliders[5] = {};
   for (int i = 0; i < 5; ++i) {
     const float y = 560 - 250 * static_cast<float>(i);
-    Image& card = ui::Panel(w, &panel, rows[i].name, {0, y}, {960, 220}, style::kPanel, style::kRadius);
+    Image& card =
+        ui::Panel(w, &panel, rows[i].name, {0, y}, {960, 220}, style::kPanel, style::kRadius);
     GameObject& c = card.gameObject();
     ui::Label(w, &c, "Caption", rows[i].caption, {-180, 60}, {520, 70}, style::kFontBody,
               style::kText, TextAnchor::MiddleLeft, true);
@@ -219,8 +223,9 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   GameObject& bar = ui::Node(w, &content, "BottomBar", {0, kBottomBarY}, {900, 180});
   PanelManager* panels = ctx.panels;
   GameManager* hub = ctx.hub;
-  Button& profile = ui::IconButton(w, &bar, "ProfileButton", art::kProfile, {-330, 0}, kIconButton,
-                                   style::kPanelRaised, [panels] { panels->SetCanvasState("Profile"); });
+  Button& profile =
+      ui::IconButton(w, &bar, "ProfileButton", art::kProfile, {-330, 0}, kIconButton,
+                     style::kPanelRaised, [panels] { panels->SetCanvasState("Profile"); });
   // The player's avatar stands in for the icon once the profile has filled it in.
   GameObject& profileObject = profile.gameObject();
   RawImage& picture = ui::Avatar(w, &profileObject, "Avatar", {0, 0}, kIconButton - 16);
@@ -228,7 +233,8 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   ui::IconButton(w, &bar, "LeaderboardButton", art::kLeaderboard, {-110, 0}, kIconButton,
                  style::kPanelRaised, [panels, hub] {
                    panels->SetCanvasState("Leaderboard");
-                   if (hub->leaderboardManager != nullptr) hub->leaderboardManager->OnLevelRankingLoad();
+                   if (hub->leaderboardManager != nullptr)
+                     hub->leaderboardManager->OnLevelRankingLoad();
                  });
   ui::IconButton(w, &bar, "TutorialButton", art::kTutorial, {110, 0}, kIconButton,
                  style::kPanelRaised, [panels] { panels->SetCanvasState("Tutorial"); });

@@ -45,8 +45,8 @@ void EnsureAudioManager(World& world) {
   audio.MusicSource = &music;
   audio.MusicClips = {assets.clip("MenuMusic"), assets.clip("GameMusic")};
   audio.noOfSources = kEffectSources;
-  audio.sounds = {Effect("Click", 0.8f), Effect("ShopBuy"),   Effect("Failed", 0.9f),
-                  Effect("Panel", 0.7f), Effect("Success"),  Effect("Warning"),
+  audio.sounds = {Effect("Click", 0.8f), Effect("ShopBuy"),     Effect("Failed", 0.9f),
+                  Effect("Panel", 0.7f), Effect("Success"),     Effect("Warning"),
                   Effect("EndPanel"),    Effect("Bubble", 0.8f)};
 }
 
@@ -54,7 +54,8 @@ void EnsureNoticePanel(World& world) {
   if (NoticePanel::Instance != nullptr) return;
   GameObject& root = ui::CanvasRoot(world, "NoticeCanvas", kNoticeSorting, true);
   ui::Panel(world, &root, "Dim", {0, 0}, {0, 0}, style::kOverlay).transform().Stretch();
-  Image& box = ui::Panel(world, &root, "Box", {0, 0}, kNoticeBox, style::kPanel, style::kRadiusLarge);
+  Image& box =
+      ui::Panel(world, &root, "Box", {0, 0}, kNoticeBox, style::kPanel, style::kRadiusLarge);
   GameObject& boxObject = box.gameObject();
   boxObject.transform().localScale = {0.8f, 0.8f, 1};
   Text& text = ui::Label(world, &boxObject, "Message", "", {0, 70}, {780, 300}, style::kFontBody,

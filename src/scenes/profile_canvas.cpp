@@ -64,13 +64,14 @@ GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
   // The profile keeps records for the whole scene, so it lives on an object that stays active.
   UserProfile& profile = w.CreateObject("UserProfile").AddComponent<UserProfile>();
   profile.ProfilePanelPopup = pop;
-  for (const char* name : art::kAvatars) profile.profilePics.push_back(ui::Sprite(name));
+  for (const char* name : art::kAvatars)
+    profile.profilePics.push_back(ui::Sprite(name));
 
   profile.MainProfilePic = &ui::Avatar(w, box, "Avatar", {0, 430}, kAvatar);
   ui::IconButton(w, box, "EditAvatar", art::kEdit, {120, 320}, 100, style::kAccent,
                  [&profile] { profile.StatusProfilePicPanel(true); });
-  profile.UserName = &ui::TextField(w, box, "NameField", {-110, 170}, {600, 120}, "Your name",
-                                    kNameFieldLimit);
+  profile.UserName =
+      &ui::TextField(w, box, "NameField", {-110, 170}, {600, 120}, "Your name", kNameFieldLimit);
   ui::TextButton(w, box, "SaveButton", "Save", {310, 170}, {200, 120}, ui::PrimaryButton(),
                  [&profile] { profile.UpdateProfile(); });
   ui::Label(w, box, "RecordsTitle", "Personal records", {0, 40}, {820, 80}, style::kFontBody,

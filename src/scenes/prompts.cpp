@@ -40,8 +40,8 @@ void BuildPrompts(GameSceneContext& ctx) {
   GameObject& quit = ui::CanvasRoot(w, "QuitPrompt", kPromptSorting, false);
   PanelPopUp* quitPop = nullptr;
   GameObject& quitBox = PromptBox(w, quit, &quitPop);
-  Text& prompt = ui::Label(w, &quitBox, "Prompt", "", {0, 110}, {800, 300}, style::kFontBody,
-                           style::kText);
+  Text& prompt =
+      ui::Label(w, &quitBox, "Prompt", "", {0, 110}, {800, 300}, style::kFontBody, style::kText);
   Button& yes = ui::TextButton(w, &quitBox, "YesButton", "Yes", {-200, -200}, {340, 130},
                                ui::PrimaryButton(), nullptr);
   Warning& warning = quit.AddComponent<Warning>();
@@ -76,7 +76,8 @@ void BuildPrompts(GameSceneContext& ctx) {
             {800, 120}, style::kFontBody, style::kTextMuted);
   ui::TextButton(w, &versionBox, "UpdateButton", "Update", {-200, -200}, {340, 130},
                  ui::PrimaryButton(), [] {
-                   if (NoticePanel::Instance != nullptr) NoticePanel::Instance->TakeToUpdateAppLink();
+                   if (NoticePanel::Instance != nullptr)
+                     NoticePanel::Instance->TakeToUpdateAppLink();
                  });
   ui::TextButton(w, &versionBox, "LaterButton", "Later", {200, -200}, {340, 130},
                  ui::SecondaryButton(), [&version, versionPop] {

@@ -27,7 +27,9 @@ constexpr Vec2 kBox{980, 1720};
 constexpr float kRowX = -360;
 constexpr float kRowGap = 130;
 
-float RowY(int i) { return 560 - kRowGap * static_cast<float>(i); }
+float RowY(int i) {
+  return 560 - kRowGap * static_cast<float>(i);
+}
 
 Image& RowIcon(World& w, GameObject* box, const std::string& name, const char* sprite, int row) {
   return ui::Picture(w, box, name, {kRowX, RowY(row)}, {84, 84}, sprite);
@@ -74,8 +76,8 @@ void BuildAbout(World& w, GameObject& canvas, Settings& settings) {
   GameObject& layer = PopUpLayer(w, &canvas, "About", {880, 1000}, &box, &pop);
   ui::Label(w, box, "Title", "Tintrix Effect", {0, 380}, {760, 110}, style::kFontHeading,
             style::kText, TextAnchor::MiddleCenter, true);
-  settings.gameVersion = &ui::Label(w, box, "Version", "", {0, 270}, {760, 80}, style::kFontBody,
-                                    style::kAccentWarm);
+  settings.gameVersion =
+      &ui::Label(w, box, "Version", "", {0, 270}, {760, 80}, style::kFontBody, style::kAccentWarm);
   ui::Label(w, box, "Body",
             "A colour word appears in some ink. Tap the colour it names when the instruction says "
             "Meaning, or the ink it is drawn in when it says Color. Reading gets in the way: "
@@ -117,18 +119,21 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
   settings.vibrationImage = vibration.knob;
 
   settings.toggleIcon = &RowIcon(w, box, "NotificationIcon", art::kNotificationOn, 3);
-  settings.toggleIconSprites = {ui::Sprite(art::kNotificationOn), ui::Sprite(art::kNotificationOff)};
+  settings.toggleIconSprites = {ui::Sprite(art::kNotificationOn),
+                                ui::Sprite(art::kNotificationOff)};
   RowCaption(w, box, "Notifications", 3);
   ui::SwitchParts notify = ui::Switch(w, box, "NotificationSwitch", {300, RowY(3)}, true);
   settings.notificationToggle = notify.toggle;
   settings.toggleBckImage = notify.track;
   settings.handleImage = notify.knob;
-  notify.toggle->onValueChanged.AddPersistentListener([&settings](bool v) { settings.UpdateNotification(v); });
+  notify.toggle->onValueChanged.AddPersistentListener(
+      [&settings](bool v) { settings.UpdateNotification(v); });
 
   RowIcon(w, box, "LanguageIcon", art::kLanguage, 4);
   RowCaption(w, box, "Language", 4);
-  Button& language = ui::TextButton(w, box, "LanguageButton", "English", {300, RowY(4)}, {300, 100},
-                                    ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
+  Button& language =
+      ui::TextButton(w, box, "LanguageButton", "English", {300, RowY(4)}, {300, 100},
+                     ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
   settings.languageLabel = language.gameObject().Find("Label")->GetComponent<Text>();
   settings.languageLabel->SetFontSize(40);
 
@@ -161,7 +166,8 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
   auto& group = toast.AddComponent<CanvasGroup>();
   group.blocksRaycasts = false;
   ui::Panel(w, &toast, "Back", {0, 0}, {880, 100}, style::kBackground, 50).raycastTarget = false;
-  Text& toastText = ui::Label(w, &toast, "Text", "", {0, 0}, {860, 100}, style::kFontSmall, style::kText);
+  Text& toastText =
+      ui::Label(w, &toast, "Text", "", {0, 0}, {860, 100}, style::kFontSmall, style::kText);
   toast.transform().localScale = {0.6f, 0.6f, 1};
   toast.SetActive(false);
   FloatingMessage& floater = toastHolder.AddComponent<FloatingMessage>();

@@ -32,16 +32,20 @@ struct SlideContent {
 
 GameObject& Slide(World& w, GameObject& panel, const std::string& name, const SlideContent& c) {
   GameObject& slide = ui::Node(w, &panel, name, {0, kSlideY}, kSlideSize);
-  ui::Panel(w, &slide, "Card", {0, 200}, {900, 480}, kWordBackground, style::kRadiusLarge).raycastTarget = false;
+  ui::Panel(w, &slide, "Card", {0, 200}, {900, 480}, kWordBackground, style::kRadiusLarge)
+      .raycastTarget = false;
   ui::Label(w, &slide, "Instruction", c.instruction, {0, 340}, {800, 100}, style::kFontHeading,
             style::kText, TextAnchor::MiddleCenter, true);
-  ui::Label(w, &slide, "Word", c.word, {0, 170}, {800, 200}, 140, c.ink, TextAnchor::MiddleCenter, true);
-  Image& bubble = ui::Panel(w, &slide, "Bubble", {0, -120}, {200, 80}, style::kPanelRaised, style::kRadiusLarge);
+  ui::Label(w, &slide, "Word", c.word, {0, 170}, {800, 200}, 140, c.ink, TextAnchor::MiddleCenter,
+            true);
+  Image& bubble = ui::Panel(w, &slide, "Bubble", {0, -120}, {200, 80}, style::kPanelRaised,
+                            style::kRadiusLarge);
   bubble.raycastTarget = false;
   BubblePopup& pop = bubble.gameObject().AddComponent<BubblePopup>();
   pop.targetPosition = {0, -210};
   pop.targetSize = {880, 300};
-  Text& say = ui::Label(w, &bubble.gameObject(), "Text", c.bubble, {0, 0}, {0, 0}, style::kFontBody, style::kText);
+  Text& say = ui::Label(w, &bubble.gameObject(), "Text", c.bubble, {0, 0}, {0, 0}, style::kFontBody,
+                        style::kText);
   say.transform().Stretch(40, 20, 40, 20);
   slide.SetActive(false);
   return slide;

@@ -145,8 +145,10 @@ SwitchParts Switch(World& w, GameObject* parent, const std::string& name, Vec2 p
   return {&toggle, &track, &knob};
 }
 
-engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos, float size) {
-  engine::RawImage& image = Node(w, parent, name, pos, {size, size}).AddComponent<engine::RawImage>();
+engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos,
+                         float size) {
+  engine::RawImage& image =
+      Node(w, parent, name, pos, {size, size}).AddComponent<engine::RawImage>();
   image.cornerRadius = size / 2;
   image.raycastTarget = false;
   return image;

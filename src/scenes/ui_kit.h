@@ -53,8 +53,8 @@ ButtonStyle SecondaryButton();
 
 // A rounded button with a caption and the click sound; `onClick` is bound in the scene.
 engine::Button& TextButton(World& w, GameObject* parent, const std::string& name,
-                           const std::string& caption, Vec2 pos, Vec2 size, const ButtonStyle& style,
-                           std::function<void()> onClick);
+                           const std::string& caption, Vec2 pos, Vec2 size,
+                           const ButtonStyle& style, std::function<void()> onClick);
 // A round button showing a sprite.
 engine::Button& IconButton(World& w, GameObject* parent, const std::string& name,
                            const std::string& spriteName, Vec2 pos, float diameter, Color face,
@@ -74,7 +74,8 @@ struct SwitchParts {
 SwitchParts Switch(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on);
 
 // A round picture (avatars).
-engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos, float size);
+engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos,
+                         float size);
 
 // A rounded text entry with a placeholder.
 engine::InputField& TextField(World& w, GameObject* parent, const std::string& name, Vec2 pos,

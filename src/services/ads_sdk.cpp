@@ -17,8 +17,12 @@ AdsSdkSlot& Slot() {
 }
 }  // namespace
 
-AdsSdk& AdsSdk::Get() { return *Slot().sdk; }
-void AdsSdk::Install(std::shared_ptr<AdsSdk> sdk) { Slot().sdk = std::move(sdk); }
+AdsSdk& AdsSdk::Get() {
+  return *Slot().sdk;
+}
+void AdsSdk::Install(std::shared_ptr<AdsSdk> sdk) {
+  Slot().sdk = std::move(sdk);
+}
 
 void NoInventoryAdsSdk::Initialize(std::function<void()> onInitialized) {
   engine::Engine::Current()->mainThread().Post([cb = std::move(onInitialized)] {
@@ -28,9 +32,8 @@ void NoInventoryAdsSdk::Initialize(std::function<void()> onInitialized) {
 
 void NoInventoryAdsSdk::Load(AdFormat, const std::string&, const std::string&,
                              LoadCallback onLoaded) {
-  engine::Engine::Current()->mainThread().Post([cb = std::move(onLoaded)] {
-    cb(nullptr, std::string("no advert inventory is connected"));
-  });
+  engine::Engine::Current()->mainThread().Post(
+      [cb = std::move(onLoaded)] { cb(nullptr, std::string("no advert inventory is connected")); });
 }
 
 }  // namespace services

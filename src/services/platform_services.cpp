@@ -4,7 +4,9 @@
 
 namespace services {
 
-bool PlatformServices::HasPermission(const std::string&) { return true; }
+bool PlatformServices::HasPermission(const std::string&) {
+  return true;
+}
 
 void PlatformServices::RequestPermission(const std::string& permission) {
   engine::Debug::Log("Permission " + permission + " is granted on this platform");

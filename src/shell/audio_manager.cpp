@@ -108,7 +108,9 @@ void AudioManager::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("SetMusic", this, &AudioManager::SetMusic);
 }
 
-void OnButtonSFX::Awake() { clikableButton = gameObject().GetComponent<engine::Button>(); }
+void OnButtonSFX::Awake() {
+  clikableButton = gameObject().GetComponent<engine::Button>();
+}
 
 void OnButtonSFX::OnEnable() {
   if (clikableButton != nullptr) {
@@ -120,6 +122,8 @@ void OnButtonSFX::OnDisable() {
   if (clikableButton != nullptr) clikableButton->onClick.RemoveAllListeners();
 }
 
-void OnButtonSFX::OnButtonClickSoundEffect() { AudioManager::Play(AudioSourceIndex, AudioClipName); }
+void OnButtonSFX::OnButtonClickSoundEffect() {
+  AudioManager::Play(AudioSourceIndex, AudioClipName);
+}
 
 }  // namespace tintrix

@@ -11,10 +11,11 @@ constexpr float kScrollPeriod = 360;
 
 void CameraMove::Start() {
   engine::GameObject& o = gameObject();
-  cameraSequence = tween::Sequence(&o)
-                       .Append(tween::DOMoveY(o, kScrollPeriod, moveSpeed).SetEase(tween::Ease::Linear))
-                       .Append(tween::DOMoveY(o, 0, 0))
-                       .SetLoops(-1, tween::LoopType::Restart);
+  cameraSequence =
+      tween::Sequence(&o)
+          .Append(tween::DOMoveY(o, kScrollPeriod, moveSpeed).SetEase(tween::Ease::Linear))
+          .Append(tween::DOMoveY(o, 0, 0))
+          .SetLoops(-1, tween::LoopType::Restart);
   // A switch asked for before the first frame still counts.
   if (!wantPlaying_) cameraSequence.Pause();
 }

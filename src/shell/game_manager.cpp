@@ -84,7 +84,9 @@ void GameManager::CheckAdInterval() {
   if (currentAdInterval == 0 && admob != nullptr) admob->ShowInterstitialAd();
 }
 
-void GameManager::ResetAdInterval() { currentAdInterval = adIntervalCount; }
+void GameManager::ResetAdInterval() {
+  currentAdInterval = adIntervalCount;
+}
 
 void GameManager::Inspect(nlohmann::ordered_json& out) const {
   out["gameMode"] = ToString(gameMode);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/rate_us.h"
+#include "data/static_strings.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
@@ -10,7 +11,6 @@
 #include "shell/camera_move.h"
 #include "shell/game_manager.h"
 #include "shell/warning.h"
-#include "data/static_strings.h"
 
 namespace tintrix {
 
@@ -43,11 +43,16 @@ void PanelManager::SetCanvasState(const std::string& state) {
     case PanelTypes::Menu:
       if (camMove != nullptr) camMove->UpdateCameraMove(true);
       SetPanelActive(0, true);
-      for (std::size_t i = 1; i < _panels.size(); ++i) SetPanelActive(i, false);
+      for (std::size_t i = 1; i < _panels.size(); ++i)
+        SetPanelActive(i, false);
       if (hub != nullptr && hub->RateUsPanel != nullptr) hub->RateUsPanel->ShowRatePanel();
       break;
-    case PanelTypes::Profile: SetPanelActive(1, true); break;
-    case PanelTypes::Settings: SetPanelActive(2, true); break;
+    case PanelTypes::Profile:
+      SetPanelActive(1, true);
+      break;
+    case PanelTypes::Settings:
+      SetPanelActive(2, true);
+      break;
     case PanelTypes::Game:
       if (camMove != nullptr) camMove->UpdateCameraMove(false);
       SetPanelActive(3, true);
@@ -92,7 +97,8 @@ void PanelManager::Update(float) {
 void PanelManager::Inspect(nlohmann::ordered_json& out) const {
   out["selectedPanel"] = ToString(selectedPanel_);
   nlohmann::ordered_json active = nlohmann::ordered_json::array();
-  for (const engine::GameObject* p : _panels) active.push_back(p != nullptr && p->activeSelf());
+  for (const engine::GameObject* p : _panels)
+    active.push_back(p != nullptr && p->activeSelf());
   out["panelsActive"] = active;
 }
 

@@ -22,10 +22,14 @@ engine::Vec2 PanelSlide::OffScreen(SlideDirection direction) const {
   const auto w = static_cast<float>(s.width);
   const auto h = static_cast<float>(s.height);
   switch (direction) {
-    case SlideDirection::Left: return {-w, onScreenPosition_.y};
-    case SlideDirection::Right: return {w, onScreenPosition_.y};
-    case SlideDirection::Top: return {onScreenPosition_.x, h};
-    case SlideDirection::Bottom: return {onScreenPosition_.x, -h};
+    case SlideDirection::Left:
+      return {-w, onScreenPosition_.y};
+    case SlideDirection::Right:
+      return {w, onScreenPosition_.y};
+    case SlideDirection::Top:
+      return {onScreenPosition_.x, h};
+    case SlideDirection::Bottom:
+      return {onScreenPosition_.x, -h};
   }
   return {w, onScreenPosition_.y};
 }
@@ -36,7 +40,9 @@ void PanelSlide::Awake() {
   if (startOffScreen) Panel().transform().anchoredPosition = offScreenPosition_;
 }
 
-void PanelSlide::OnEnable() { SlideIn(); }
+void PanelSlide::OnEnable() {
+  SlideIn();
+}
 
 void PanelSlide::OnDisable() {
   tween::DOKill(Panel());  // a running slide must not carry on off screen

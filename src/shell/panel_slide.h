@@ -25,8 +25,10 @@ class PanelSlide : public engine::Component {
   bool playSoundOnOpen = true;
   bool startOffScreen = true;
 
-  void SlideIn(Callback onCompleted = nullptr, SlideDirection overrideDirection = SlideDirection::Right);
-  void SlideOut(Callback onCompleted = nullptr, SlideDirection overrideDirection = SlideDirection::Right);
+  void SlideIn(Callback onCompleted = nullptr,
+               SlideDirection overrideDirection = SlideDirection::Right);
+  void SlideOut(Callback onCompleted = nullptr,
+                SlideDirection overrideDirection = SlideDirection::Right);
   // Bound to the back buttons of sliding panels.
   void BackButton();
 

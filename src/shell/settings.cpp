@@ -33,7 +33,9 @@ constexpr float kCreditsFireworksDelay = 0.6f;
 const engine::Sprite* Pick(const std::vector<const engine::Sprite*>& sprites, std::size_t i) {
   return i < sprites.size() ? sprites[i] : nullptr;
 }
-engine::PlayerPrefs& Prefs() { return engine::Engine::Current()->prefs(); }
+engine::PlayerPrefs& Prefs() {
+  return engine::Engine::Current()->prefs();
+}
 void Menu() {
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Menu");
 }
@@ -46,9 +48,12 @@ void Settings::Awake() {
 }
 
 void Settings::OnEnable() {
-  if (musicSlider != nullptr) musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
-  if (soundSlider != nullptr) soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
-  if (vibrationToggle != nullptr) vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
+  if (musicSlider != nullptr)
+    musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
+  if (soundSlider != nullptr)
+    soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
+  if (vibrationToggle != nullptr)
+    vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
 }
 
 void Settings::OnDisable() {
@@ -68,7 +73,8 @@ void Settings::Start() {
   ApplySwitchLook(notify, handleImage, toggleIcon, toggleIconSprites, toggleBckImage, statusColor);
   // The volume sliders start at the volumes in force.
   if (AudioManager* audio = AudioManager::Instance) {
-    if (musicSlider != nullptr && audio->MusicSource != nullptr) musicSlider->SetValueWithoutNotify(audio->MusicSource->volume);
+    if (musicSlider != nullptr && audio->MusicSource != nullptr)
+      musicSlider->SetValueWithoutNotify(audio->MusicSource->volume);
     if (soundSlider != nullptr) soundSlider->SetValueWithoutNotify(audio->SoundVolume);
   }
 }
@@ -96,7 +102,8 @@ void Settings::UpdateVibration(bool value) {
 void Settings::UpdateNotification(bool value) {
   AudioManager::Play(0, "Click");
   if (value) {
-    if (!services::PlatformServices::HasPermission(services::PlatformServices::kPostNotifications)) {
+    if (!services::PlatformServices::HasPermission(
+            services::PlatformServices::kPostNotifications)) {
       services::PlatformServices::RequestPermission(services::PlatformServices::kPostNotifications);
     }
     Prefs().SetInt("Notifications", 1);
@@ -107,13 +114,16 @@ void Settings::UpdateNotification(bool value) {
   ApplySwitchLook(value, handleImage, toggleIcon, toggleIconSprites, toggleBckImage, statusColor);
 }
 
-void Settings::UpdateLanguage() { engine::Debug::Log("Language Changed"); }
+void Settings::UpdateLanguage() {
+  engine::Debug::Log("Language Changed");
+}
 
 void Settings::NextLanguage() {
   const auto& all = services::Localization::Available();
   const auto& current = services::Localization::Selected();
   std::size_t i = 0;
-  while (i < all.size() && all[i].code != current.code) ++i;
+  while (i < all.size() && all[i].code != current.code)
+    ++i;
   services::Localization::Select(all[(i + 1) % all.size()].code);
   if (languageLabel != nullptr) languageLabel->SetText(services::Localization::Selected().name);
   UpdateLanguage();
@@ -159,18 +169,22 @@ void Settings::RateUs() {
   if (!StaticStrings::RateUs.empty()) engine::Application::OpenURL(StaticStrings::RateUs);
 }
 
-void Settings::OpenPrivacyPolicy() { engine::Application::OpenURL(StaticStrings::PrivacyPolicy); }
+void Settings::OpenPrivacyPolicy() {
+  engine::Application::OpenURL(StaticStrings::PrivacyPolicy);
+}
 
 void Settings::MoreGames() {
   if (!StaticStrings::MoreGames.empty()) engine::Application::OpenURL(StaticStrings::MoreGames);
 }
 
 void Settings::SignOutUser() {
-  if (WarningPanel != nullptr) WarningPanel->UpdatePrompt(StaticStrings::SignOut, WarningType::SignOut);
+  if (WarningPanel != nullptr)
+    WarningPanel->UpdatePrompt(StaticStrings::SignOut, WarningType::SignOut);
 }
 
 void Settings::DeleteUserAcount() {
-  if (WarningPanel != nullptr) WarningPanel->UpdatePrompt(StaticStrings::ResetData, WarningType::Delete);
+  if (WarningPanel != nullptr)
+    WarningPanel->UpdatePrompt(StaticStrings::ResetData, WarningType::Delete);
 }
 
 void Settings::CloseSettingsMenu() {
@@ -229,9 +243,12 @@ void ShareGame::Awake() {
 
 void ShareGame::Share() {
   const std::string told = services::PlatformServices::Share(message_, "Share via");
-  if (!told.empty() && confirmation != nullptr) confirmation->ShowMessage(told, engine::Color::White());
+  if (!told.empty() && confirmation != nullptr)
+    confirmation->ShowMessage(told, engine::Color::White());
 }
 
-void ShareGame::DescribeOperations(engine::OperationTable& ops) { ops.Add("Share", this, &ShareGame::Share); }
+void ShareGame::DescribeOperations(engine::OperationTable& ops) {
+  ops.Add("Share", this, &ShareGame::Share);
+}
 
 }  // namespace tintrix

@@ -5,11 +5,13 @@
 namespace tintrix {
 
 namespace {
-constexpr std::array<std::string_view, 6> kPanelNames = {"Menu", "Profile", "Settings",
+constexpr std::array<std::string_view, 6> kPanelNames = {"Menu", "Profile",  "Settings",
                                                          "Game", "Tutorial", "Leaderboard"};
 }
 
-std::string_view ToString(PanelTypes panel) { return kPanelNames[static_cast<std::size_t>(panel)]; }
+std::string_view ToString(PanelTypes panel) {
+  return kPanelNames[static_cast<std::size_t>(panel)];
+}
 
 std::optional<PanelTypes> ParsePanelType(std::string_view name) {
   for (std::size_t i = 0; i < kPanelNames.size(); ++i) {
@@ -20,9 +22,12 @@ std::optional<PanelTypes> ParsePanelType(std::string_view name) {
 
 std::string_view ToString(WarningType type) {
   switch (type) {
-    case WarningType::SignOut: return "SignOut";
-    case WarningType::Delete: return "Delete";
-    case WarningType::Quit: return "Quit";
+    case WarningType::SignOut:
+      return "SignOut";
+    case WarningType::Delete:
+      return "Delete";
+    case WarningType::Quit:
+      return "Quit";
   }
   return "Quit";
 }

@@ -6,7 +6,14 @@
 namespace tintrix {
 
 // The canvases of the game scene, switched by name.
-enum class PanelTypes { Menu = 0, Profile = 1, Settings = 2, Game = 3, Tutorial = 4, Leaderboard = 5 };
+enum class PanelTypes {
+  Menu = 0,
+  Profile = 1,
+  Settings = 2,
+  Game = 3,
+  Tutorial = 4,
+  Leaderboard = 5
+};
 // Selects the text and the confirm action of the confirmation prompt.
 enum class WarningType { SignOut = 0, Delete = 1, Quit = 2 };
 // The screen edge beyond which a sliding panel waits.

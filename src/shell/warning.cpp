@@ -37,7 +37,9 @@ void Warning::ClickedYes() {
     case WarningType::Delete:
       if (GameManager::Instance != nullptr) GameManager::Instance->LogOutUser(true);
       break;
-    case WarningType::Quit: engine::Application::Quit(0); break;
+    case WarningType::Quit:
+      engine::Application::Quit(0);
+      break;
   }
 }
 

@@ -22,13 +22,15 @@ TweenManager& Install(engine::Engine& engine) {
   return m;
 }
 
-TweenManager& Tweens() { return Install(*engine::Engine::Current()); }
+TweenManager& Tweens() {
+  return Install(*engine::Engine::Current());
+}
 
 TweenHandle DOScale(GameObject& o, Vec3 to, float duration) {
   GameObject* p = &o;
   return Tweens()
-      .To([p] { return p->transform().localScale; },
-          [p](Vec3 v) { p->transform().localScale = v; }, to, duration)
+      .To([p] { return p->transform().localScale; }, [p](Vec3 v) { p->transform().localScale = v; },
+          to, duration)
       .SetTarget(p);
 }
 
@@ -52,8 +54,8 @@ TweenHandle DOAnchorPos(GameObject& o, Vec2 to, float duration) {
 TweenHandle DOSizeDelta(GameObject& o, Vec2 to, float duration) {
   GameObject* p = &o;
   return Tweens()
-      .To([p] { return p->transform().sizeDelta; },
-          [p](Vec2 v) { p->transform().sizeDelta = v; }, to, duration)
+      .To([p] { return p->transform().sizeDelta; }, [p](Vec2 v) { p->transform().sizeDelta = v; },
+          to, duration)
       .SetTarget(p);
 }
 
@@ -174,6 +176,8 @@ SequenceHandle Sequence(GameObject* target) {
   return s;
 }
 
-int DOKill(GameObject& o, bool complete) { return Tweens().KillTarget(&o, complete); }
+int DOKill(GameObject& o, bool complete) {
+  return Tweens().KillTarget(&o, complete);
+}
 
 }  // namespace tween

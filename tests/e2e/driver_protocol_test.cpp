@@ -49,16 +49,16 @@ TEST(DriverProtocol, SessionOverAPipe) {
 TEST(DriverProtocol, BadCommandsAnswerErrorsAndTheSessionGoesOn) {
   TempDir dir;
   DriverSession game(dir.path());
-  for (const char* bad : {"fly away", "tick", "tick -1", "tick 1 0", "frames 1.5", "get Nowhere",
-                          "tap Nowhere", "state NoSuchType", "call GameLoader Explode",
-                          "call NoSuchType Foo", "pref Missing", "pref-set K int 1.5",
-                          "pref-set K bool 1", "key f1", "text hello", "press 1", ""}) {
+  for (const char* bad :
+       {"fly away", "tick", "tick -1", "tick 1 0", "frames 1.5", "get Nowhere", "tap Nowhere",
+        "state NoSuchType", "call GameLoader Explode", "call NoSuchType Foo", "pref Missing",
+        "pref-set K int 1.5", "pref-set K bool 1", "key f1", "text hello", "press 1", ""}) {
     const std::string answer = game.Send(bad);
     EXPECT_EQ(answer.rfind("error ", 0), 0u) << bad << " -> " << answer;
   }
   ReachGameScene(game);
-  for (const char* bad : {"call GameManager SetGameplayMode \"seven\"", "call GameManager SetGameplayMode",
-                          "tap GameCanvas/Grid/Cell0"}) {
+  for (const char* bad : {"call GameManager SetGameplayMode \"seven\"",
+                          "call GameManager SetGameplayMode", "tap GameCanvas/Grid/Cell0"}) {
     const std::string answer = game.Send(bad);
     EXPECT_EQ(answer.rfind("error ", 0), 0u) << bad << " -> " << answer;
   }

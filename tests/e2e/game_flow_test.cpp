@@ -13,12 +13,15 @@ TEST(GameFlow, PracticeGameToItsEndWithRightWrongAndTimedOutAnswers) {
   ReachGameScene(game);
   StartMode(game, "PracticeButton");
   EXPECT_EQ(game.Ok("state GameplayManager")["gameState"], "GameStart");
-  for (int i = 0; i < 12; ++i) Answer(game, true);
+  for (int i = 0; i < 12; ++i)
+    Answer(game, true);
   Answer(game, false);
   game.Ok("tick 7");  // a time-out: "Missed !"
-  EXPECT_EQ(game.Ok("get GameCanvas/MessageFloater/Message/Text")["components"]["Text"]["text"], "Missed !");
+  EXPECT_EQ(game.Ok("get GameCanvas/MessageFloater/Message/Text")["components"]["Text"]["text"],
+            "Missed !");
   game.Ok("tick 0.3");
-  for (int i = 0; i < 6; ++i) Answer(game, true);
+  for (int i = 0; i < 6; ++i)
+    Answer(game, true);
   const json practice = game.Ok("state Practice");
   EXPECT_EQ(practice["questionCount"], 0);
   EXPECT_EQ(game.Ok("state GameplayManager")["gameState"], "GameOver");
@@ -37,7 +40,8 @@ TEST(GameFlow, SpeedGameScoresSecondsAndPenaltiesAndStoresTheBestTime) {
   DriverSession game(dir.path(), {"--seed", "4"});
   ReachGameScene(game);
   StartMode(game, "SpeedButton");
-  for (int i = 0; i < 19; ++i) Answer(game, true);
+  for (int i = 0; i < 19; ++i)
+    Answer(game, true);
   Answer(game, false);
   const json speed = game.Ok("state Speed");
   const int score = speed["Score"];
@@ -58,7 +62,8 @@ TEST(GameFlow, SurvivalGameRunsOutOfLivesAndTheOfferEndsIt) {
   DriverSession game(dir.path(), {"--seed", "5"});
   ReachGameScene(game);
   StartMode(game, "SurvivalButton");
-  for (int i = 0; i < 4; ++i) Answer(game, true);
+  for (int i = 0; i < 4; ++i)
+    Answer(game, true);
   Answer(game, false);
   game.Ok("tick 4");  // a time-out costs a life too
   game.Ok("tick 0.3");

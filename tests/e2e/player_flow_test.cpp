@@ -59,7 +59,8 @@ TEST(PlayerFlow, ANewRecordSurvivesARelaunchAndSignOutResetsItButKeepsTheName) {
     ReachGameScene(game);
     name = game.Ok("pref UserName");
     StartMode(game, "SurvivalButton");
-    for (int i = 0; i < 3; ++i) Answer(game, true);
+    for (int i = 0; i < 3; ++i)
+      Answer(game, true);
     game.Ok("call GameplayManager ShowSurvivalEndResult");
     EXPECT_EQ(game.Ok("pref SurvivalScore"), 3);
     EXPECT_EQ(game.Ok("pref BestStreak"), 3);
@@ -116,7 +117,8 @@ TEST(PlayerFlow, ProfileNameIsTypedAndSaved) {
   game.Ok("tap MenuCanvas/Content/PlayerCard");
   game.Ok("tick 0.4");
   game.Ok("tap ProfileCanvas/Layer/Box/NameField");
-  for (int i = 0; i < 14; ++i) game.Ok("key backspace");
+  for (int i = 0; i < 14; ++i)
+    game.Ok("key backspace");
   game.Ok("text Zoë");
   game.Ok("tap ProfileCanvas/Layer/Box/SaveButton");
   game.Ok("tick 0.5");

@@ -17,7 +17,8 @@ class AudioTest : public GameTest {
       clip.length = 1;
       clips_.push_back(engine_.assets().AddClip(clip));
     }
-    audio().sounds = {{"Success", clips_[0], 1, 1, false, false}, {"Failed", clips_[1], 0.8f, 1, false, false}};
+    audio().sounds = {{"Success", clips_[0], 1, 1, false, false},
+                      {"Failed", clips_[1], 0.8f, 1, false, false}};
     audio().MusicClips = {clips_[2], clips_[3]};
     audio().MusicSource->clip = clips_[2];
     audio().MusicSource->volume = 0.6f;

@@ -98,9 +98,9 @@ class GameTest : public ::testing::Test {
     Frames(2);
   }
 
-
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Step(0.01);
+    for (int i = 0; i < n; ++i)
+      engine_.Step(0.01);
   }
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s / 0.01))); }
 
@@ -132,8 +132,10 @@ class GameTest : public ::testing::Test {
   // A real press and release on the cell, as a player's tap.
   void Tap(engine::GameObject& o) {
     const engine::Rect r = engine_.screen().CanvasRectToScreen(o.transform().worldRect());
-    engine_.input().Push(engine::InputEvent::Pointer(engine::InputEvent::Type::PointerDown, r.Center()));
-    engine_.input().Push(engine::InputEvent::Pointer(engine::InputEvent::Type::PointerUp, r.Center()));
+    engine_.input().Push(
+        engine::InputEvent::Pointer(engine::InputEvent::Type::PointerDown, r.Center()));
+    engine_.input().Push(
+        engine::InputEvent::Pointer(engine::InputEvent::Type::PointerUp, r.Center()));
     Frames(1);
   }
   // Taps a cell and waits past the press and any flip that the next question starts.
@@ -147,7 +149,8 @@ class GameTest : public ::testing::Test {
 };
 
 inline void GameTest::Start(GameMode m) {
-  if (hub().endPanel != nullptr && hub().endPanel->endPanel->activeSelf()) hub().endPanel->CloseEndPanel();
+  if (hub().endPanel != nullptr && hub().endPanel->endPanel->activeSelf())
+    hub().endPanel->CloseEndPanel();
   hub().SetGameplayMode(static_cast<int>(m));
   Seconds(0.25);
 }

@@ -9,12 +9,18 @@ namespace tintrix::testing {
 namespace {
 
 TEST(FormatTime, WholePartsJoinedByColons) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "0s"},         {59, "59s"},        {60, "1m"},
-      {61, "1m : 1s"},   {75, "1m : 15s"},   {3600, "1h"},
-      {3601, "1h : 1s"}, {3660, "1h : 1m"},  {86399, "23h : 59m : 59s"},
-      {99999, "27h : 46m : 39s"}};
-  for (auto [seconds, text] : cases) EXPECT_EQ(GameManager::FormatTime(seconds, true), text) << seconds;
+  const std::pair<int, const char*> cases[] = {{0, "0s"},
+                                               {59, "59s"},
+                                               {60, "1m"},
+                                               {61, "1m : 1s"},
+                                               {75, "1m : 15s"},
+                                               {3600, "1h"},
+                                               {3601, "1h : 1s"},
+                                               {3660, "1h : 1m"},
+                                               {86399, "23h : 59m : 59s"},
+                                               {99999, "27h : 46m : 39s"}};
+  for (auto [seconds, text] : cases)
+    EXPECT_EQ(GameManager::FormatTime(seconds, true), text) << seconds;
   EXPECT_EQ(GameManager::FormatTime(3661, false), "1h 1m 1s");
 }
 
@@ -31,7 +37,8 @@ class HubTest : public GameTest {
 TEST_F(HubTest, FourthGameStartShowsTheInterstitialAndItsOpeningResetsTheCount) {
   ASSERT_TRUE(hub().admob->interstitialReady());
   auto first = sdk_->lastInterstitial;
-  for (int i = 0; i < 3; ++i) GameStart();
+  for (int i = 0; i < 3; ++i)
+    GameStart();
   EXPECT_EQ(first->shows, 0);
   EXPECT_EQ(hub().currentAdInterval, 1);
   GameStart();
@@ -43,9 +50,10 @@ TEST_F(HubTest, FourthGameStartShowsTheInterstitialAndItsOpeningResetsTheCount) 
 TEST_F(HubTest, UnreadyInterstitialIsAskedForAgainAtEveryFollowingStart) {
   sdk_->interstitialFills = false;
   hub().admob->ShowInterstitialAd();  // uses up the loaded one; the next load finds nothing
-  Frames(2);  // the replacement load fails
+  Frames(2);                          // the replacement load fails
   hub().currentAdInterval = 4;
-  for (int i = 0; i < 4; ++i) GameStart();
+  for (int i = 0; i < 4; ++i)
+    GameStart();
   EXPECT_EQ(hub().currentAdInterval, 0);
   engine_.log().Clear();
   GameStart();

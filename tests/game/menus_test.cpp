@@ -20,7 +20,8 @@ class RateTest : public GameTest {
  protected:
   RateUs& rate() { return *hub().RateUsPanel; }
   void Starts(int n) {
-    for (int i = 0; i < n; ++i) PanelManager::Instance->SetCanvasState("Game");
+    for (int i = 0; i < n; ++i)
+      PanelManager::Instance->SetCanvasState("Game");
   }
 };
 
@@ -117,14 +118,17 @@ TEST_F(SettingsTest, LinksOpenOnlyWhenKnownButPrivacyAlways) {
   settings().MoreGames();
   EXPECT_TRUE(engine_.platform().openedUrls().empty());
   settings().OpenPrivacyPolicy();
-  EXPECT_EQ(engine_.platform().openedUrls(), (std::vector<std::string>{"https://tintrix.example/privacy"}));
+  EXPECT_EQ(engine_.platform().openedUrls(),
+            (std::vector<std::string>{"https://tintrix.example/privacy"}));
 }
 
 TEST_F(SettingsTest, ShareCopiesTheInvitationToTheClipboard) {
   PanelManager::Instance->SetCanvasState("Settings");  // the share button lives there
   Find<ShareGame>().Share();
   const std::string text = engine_.platform().GetClipboard();
-  EXPECT_EQ(text, "Put your brain to the test! Try 'Tintrix Effect' and see how sharp your mind really is! Download now: ");
+  EXPECT_EQ(text,
+            "Put your brain to the test! Try 'Tintrix Effect' and see how sharp your mind really "
+            "is! Download now: ");
 }
 
 TEST_F(SettingsTest, NotificationsOffIsStoredAtOnce) {

@@ -24,11 +24,15 @@ class ModesTest : public GameTest {
   }
   std::vector<std::string> StatKeys() {
     std::vector<std::string> keys;
-    for (const auto& [k, v] : End().lastResult().Stats) keys.push_back(k);
+    for (const auto& [k, v] : End().lastResult().Stats)
+      keys.push_back(k);
     return keys;
   }
   std::string MessageText() {
-    return engine_.world().FindByPath("GameCanvas/MessageFloater/Message/Text")->GetComponent<engine::Text>()->text();
+    return engine_.world()
+        .FindByPath("GameCanvas/MessageFloater/Message/Text")
+        ->GetComponent<engine::Text>()
+        ->text();
   }
 };
 
@@ -37,7 +41,8 @@ TEST_F(ModesTest, PracticeWithOneQuestionEndsAtTheFirstAnswerOrTimeOut) {
   Start(GameMode::Practice);
   Answer(true);
   EXPECT_EQ(gp().gameState(), GameState::GameOver);
-  EXPECT_EQ(StatKeys(), (std::vector<std::string>{"Correct Answers", "Correct Percentage", "Best Streak"}));
+  EXPECT_EQ(StatKeys(),
+            (std::vector<std::string>{"Correct Answers", "Correct Percentage", "Best Streak"}));
   EXPECT_EQ(Stat("Correct Answers"), "1");
   EXPECT_EQ(Stat("Correct Percentage"), "100%");
   EXPECT_TRUE(engine_.log().Contains("All questions cleared."));
@@ -85,7 +90,9 @@ TEST_F(ModesTest, SpeedCountsWholeSecondsAndAddsPenaltiesOnlyForWrongAnswers) {
   Tap(CellFor(false).gameObject());
   Seconds(0.2);
   EXPECT_EQ(mode().Score, 3 + Asset(GameMode::Speed).points);
-  const auto* floater = engine_.world().FindByPath("GameCanvas/TopBar/ScoreFloater/Message/Text")->GetComponent<engine::Text>();
+  const auto* floater = engine_.world()
+                            .FindByPath("GameCanvas/TopBar/ScoreFloater/Message/Text")
+                            ->GetComponent<engine::Text>();
   EXPECT_EQ(floater->text(), "+" + std::to_string(Asset(GameMode::Speed).points));
   EXPECT_EQ(floater->color, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(mode().CurrentStreak, 0);  // Speed keeps no streaks
@@ -97,7 +104,8 @@ TEST_F(ModesTest, SpeedRecordStartsAtNoTimeAndAStoredZeroCountsAsNone) {
   Answer(true);
   Answer(true);
   EXPECT_EQ(db_->SpeedScore, mode().Score);  // beat 99999
-  EXPECT_EQ(StatKeys(), (std::vector<std::string>{"Current Time", "Correct Answers", "Correct Percentage", "Best Time"}));
+  EXPECT_EQ(StatKeys(), (std::vector<std::string>{"Current Time", "Correct Answers",
+                                                  "Correct Percentage", "Best Time"}));
   EXPECT_EQ(Stat("Best Time"), GameManager::FormatTime(db_->SpeedScore, true));
 
   db_->SpeedScore = 0;
@@ -118,9 +126,11 @@ TEST_F(ModesTest, SurvivalRecordNeedsAStrictlyHigherScore) {
   Answer(true);
   gp().ShowSurvivalEndResult();
   EXPECT_EQ(db_->SurvivalScore, 2);  // a tie leaves it
-  EXPECT_EQ(StatKeys(), (std::vector<std::string>{"Current Score", "Correct Answers", "Best Score", "Best Streak"}));
+  EXPECT_EQ(StatKeys(), (std::vector<std::string>{"Current Score", "Correct Answers", "Best Score",
+                                                  "Best Streak"}));
   Start(GameMode::Survival);
-  for (int i = 0; i < 3; ++i) Answer(true);
+  for (int i = 0; i < 3; ++i)
+    Answer(true);
   gp().ShowSurvivalEndResult();
   EXPECT_EQ(db_->SurvivalScore, 3);
   EXPECT_EQ(Stat("Best Score"), "3");  // read after the update
@@ -168,7 +178,8 @@ TEST_F(ModesTest, CountdownRunsOutAfterFiveSecondsAndEndsTheGame) {
   ASSERT_TRUE(offer.startTimer);
   std::vector<int> shown;
   for (int i = 0; i < 520 && gp().gameState() != GameState::GameOver; ++i) {
-    if (shown.empty() || shown.back() != offer.lastDisplayedTime) shown.push_back(offer.lastDisplayedTime);
+    if (shown.empty() || shown.back() != offer.lastDisplayedTime)
+      shown.push_back(offer.lastDisplayedTime);
     Frames(1);
   }
   EXPECT_EQ(gp().gameState(), GameState::GameOver);

@@ -1,16 +1,19 @@
+#include "scenes/palette.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <set>
 
-#include "scenes/palette.h"
 #include "scenes/tuning.h"
 
 namespace scenes {
 namespace {
 
-double Linear(float c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double Linear(float c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 
 double Luminance(engine::Color c) {
   return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
@@ -24,9 +27,15 @@ double Contrast(engine::Color a, engine::Color b) {
 using Matrix = std::array<std::array<double, 3>, 3>;
 // Colour-vision deficiency simulation at full severity (Machado, Oliveira and Fernandes 2009).
 const Matrix kIdentity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-const Matrix kProtanopia = {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
-const Matrix kDeuteranopia = {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
-const Matrix kTritanopia = {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
+const Matrix kProtanopia = {{{0.152286, 1.052583, -0.204868},
+                             {0.114503, 0.786281, 0.099216},
+                             {-0.003882, -0.048116, 1.051998}}};
+const Matrix kDeuteranopia = {{{0.367322, 0.860646, -0.227968},
+                               {0.280085, 0.672501, 0.047413},
+                               {-0.011820, 0.042940, 0.968881}}};
+const Matrix kTritanopia = {{{1.255528, -0.076749, -0.178779},
+                             {-0.078411, 0.930809, 0.147602},
+                             {0.004733, 0.691367, 0.303900}}};
 
 std::array<double, 3> Lab(engine::Color c, const Matrix& m) {
   const double in[3] = {Linear(c.r), Linear(c.g), Linear(c.b)};
@@ -42,12 +51,13 @@ std::array<double, 3> Lab(engine::Color c, const Matrix& m) {
 }
 
 double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 TEST(Palette, EnoughUniqueEntriesForTheLargestGrid) {
   const auto palette = GamePalette();
-  EXPECT_GE(palette.size(), 8u);  // difficulty can reach 8 colours
+  EXPECT_GE(palette.size(), 8u);   // difficulty can reach 8 colours
   EXPECT_LE(palette.size(), 10u);  // ...and the pool holds 10 cells
   std::set<std::string> names;
   std::set<int> ids;
@@ -72,8 +82,9 @@ TEST(Palette, InksStayApartForCommonColourVisionDeficiencies) {
     const Matrix* m;
     double minimum;
   };
-  for (const Vision& v : {Vision{"normal", &kIdentity, 20}, Vision{"protanopia", &kProtanopia, 12},
-                          Vision{"deuteranopia", &kDeuteranopia, 12}, Vision{"tritanopia", &kTritanopia, 12}}) {
+  for (const Vision& v :
+       {Vision{"normal", &kIdentity, 20}, Vision{"protanopia", &kProtanopia, 12},
+        Vision{"deuteranopia", &kDeuteranopia, 12}, Vision{"tritanopia", &kTritanopia, 12}}) {
     for (std::size_t i = 0; i < palette.size(); ++i) {
       for (std::size_t j = i + 1; j < palette.size(); ++j) {
         EXPECT_GE(Distance(Lab(palette[i].color, *v.m), Lab(palette[j].color, *v.m)), v.minimum)

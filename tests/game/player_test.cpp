@@ -111,12 +111,12 @@ TEST_F(ProfileTest, NameChecks) {
       {"", "Username cannot be empty.", false},
       {"   ", "Username cannot be empty.", false},
       {"\t \n", "Username cannot be empty.", false},
-      {"abcdefghij", "Updating User Profile...", true},   // 10 code units: accepted
+      {"abcdefghij", "Updating User Profile...", true},  // 10 code units: accepted
       {"abcdefghijk", "Username cannot be more than 10 characters.", false},
-      {"Zoë Åström", "Updating User Profile...", true},   // non-ASCII, 10 units
+      {"Zoë Åström", "Updating User Profile...", true},  // non-ASCII, 10 units
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80x",
        "Username cannot be more than 10 characters.", false},  // 5 emoji = 10 units, +1
-      {" Ada ", "Updating User Profile...", true},         // kept as typed, not trimmed
+      {" Ada ", "Updating User Profile...", true},             // kept as typed, not trimmed
   };
   for (const Case& c : cases) {
     db_->UpdatePlayerData("Id_1", 0, "Before", 0, 1, 99999);
@@ -158,8 +158,11 @@ TEST_F(ProfileTest, UnsavedAvatarChoiceChangesNothingStored) {
 }
 
 TEST_F(ProfileTest, SpeedRecordShowsNAAboveADay) {
-  for (auto [speed, text] : {std::pair{99999, "N/A"}, {86399, "23h : 59m : 59s"}, {86400, "N/A"},
-                             {0, "0s"}, {65, "1m : 5s"}}) {
+  for (auto [speed, text] : {std::pair{99999, "N/A"},
+                             {86399, "23h : 59m : 59s"},
+                             {86400, "N/A"},
+                             {0, "0s"},
+                             {65, "1m : 5s"}}) {
     profile().OnStatsUpdated(0, speed, 1);
     EXPECT_EQ(profile().speedScore->text(), text) << speed;
   }
@@ -182,7 +185,9 @@ TEST(GameLoaderNames, PrefixAndTheClockModuloAMillion) {
   EXPECT_LE(digits.size(), 6u);
   EXPECT_TRUE(digits.size() == 1 || digits[0] != '0');
   const long long now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count() % 1000000;
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count() %
+                        1000000;
   EXPECT_NEAR(std::stoll(digits), now, 1);
 }
 
@@ -198,7 +203,8 @@ class LoaderTest : public ::testing::Test {
     Frames(2);
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Step(0.01);
+    for (int i = 0; i < n; ++i)
+      engine_.Step(0.01);
   }
   engine::Engine engine_;
 };

@@ -24,7 +24,8 @@ class TypewriterTest : public ::testing::Test {
     label_ = &o.AddComponent<engine::Text>();
     typer_ = &o.AddComponent<TypewriterEffect>();
     o.SetActive(false);
-    completes_ = TypewriterEffect::CompleteTextRevealed.Add([this](bool) { completeFrames_.push_back(frame_ + 1); });
+    completes_ = TypewriterEffect::CompleteTextRevealed.Add(
+        [this](bool) { completeFrames_.push_back(frame_ + 1); });
   }
   ~TypewriterTest() override { TypewriterEffect::CompleteTextRevealed.Remove(completes_); }
 
@@ -44,8 +45,10 @@ class TypewriterTest : public ::testing::Test {
     }
   }
   void Tap() {
-    engine_.input().Push(engine::InputEvent::Pointer(engine::InputEvent::Type::PointerDown, {10, 10}));
-    engine_.input().Push(engine::InputEvent::Pointer(engine::InputEvent::Type::PointerUp, {10, 10}));
+    engine_.input().Push(
+        engine::InputEvent::Pointer(engine::InputEvent::Type::PointerDown, {10, 10}));
+    engine_.input().Push(
+        engine::InputEvent::Pointer(engine::InputEvent::Type::PointerUp, {10, 10}));
   }
 
   engine::Engine engine_;
@@ -126,7 +129,8 @@ class TutorialTest : public GameTest {
 
 TEST_F(TutorialTest, OverviewThenThreeSlidesAndBackToTheMenu) {
   PanelManager::Instance->SetCanvasState("Tutorial");
-  EXPECT_FALSE(Object("TutorialCanvas/Panel/NextButton").GetComponent<engine::Button>()->interactable);
+  EXPECT_FALSE(
+      Object("TutorialCanvas/Panel/NextButton").GetComponent<engine::Button>()->interactable);
   Seconds(12);  // the overview types itself out
   EXPECT_EQ(tutorial().currentSlide(), 0);
   EXPECT_TRUE(Object("TutorialCanvas/Panel/FirstSlide").activeSelf());
@@ -148,7 +152,10 @@ TEST_F(TutorialTest, OverviewThenThreeSlidesAndBackToTheMenu) {
   EXPECT_FALSE(Object("TutorialCanvas/Panel/FirstSlide").activeSelf());
   // Both buttons are back to their creation labels and have no actions.
   EXPECT_EQ(Label("TutorialCanvas/Panel/NextButton"), "Next");
-  EXPECT_EQ(Object("TutorialCanvas/Panel/NextButton").GetComponent<engine::Button>()->onClick.RuntimeListenerCount(), 0);
+  EXPECT_EQ(Object("TutorialCanvas/Panel/NextButton")
+                .GetComponent<engine::Button>()
+                ->onClick.RuntimeListenerCount(),
+            0);
 }
 
 TEST_F(TutorialTest, EnablingWithoutAnActionKeepsThePreviousOne) {

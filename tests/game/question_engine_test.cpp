@@ -17,7 +17,8 @@ class QuestionEngineTest : public GameTest {
   GameModeSO& Practice() { return *gp().gameModeSettings[0]; }
   // Draws questions until `count` have been asked in the current game.
   void AskUntil(int count) {
-    while (gp().questionsAttempted < count) gp().CheckNextQuestion();
+    while (gp().questionsAttempted < count)
+      gp().CheckNextQuestion();
   }
 };
 
@@ -33,7 +34,8 @@ TEST(WholeMultiple, CadencesAsArithmeticSays) {
 }
 
 TEST(GridConstraint, ColourCountToConstraint) {
-  for (auto [colors, constraint] : {std::pair{3, 3}, {4, 2}, {6, 3}, {8, 4}, {5, 3}, {0, 3}, {10, 3}}) {
+  for (auto [colors, constraint] :
+       {std::pair{3, 3}, {4, 2}, {6, 3}, {8, 4}, {5, 3}, {0, 3}, {10, 3}}) {
     EXPECT_EQ(GameplayManager::GetGridConstraint(colors), constraint) << colors;
   }
 }
@@ -52,7 +54,8 @@ TEST_F(QuestionEngineTest, StartShowsTheGameCanvasAndTheFirstQuestionBeforeGameS
   EXPECT_TRUE(engine_.world().FindByPath("GameCanvas")->activeSelf());
   EXPECT_FALSE(engine_.world().FindByPath("MenuCanvas")->activeSelf());
   int shown = 0;
-  for (ColorCell* c : gp().allCells) shown += c->gameObject().activeSelf() ? 1 : 0;
+  for (ColorCell* c : gp().allCells)
+    shown += c->gameObject().activeSelf() ? 1 : 0;
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(gp().allCells.size(), 10u);
 }
@@ -145,7 +148,8 @@ TEST_F(QuestionEngineTest, ReshuffleReordersTheWholePalette) {
   for (int i = 0; i < 40; ++i) {
     gp().ShuffleColorProperties();
     gp().UpdateCells(3);
-    for (int k = 0; k < 3; ++k) inPlay.insert(gp().colorProperties[static_cast<std::size_t>(k)].colorName);
+    for (int k = 0; k < 3; ++k)
+      inPlay.insert(gp().colorProperties[static_cast<std::size_t>(k)].colorName);
   }
   EXPECT_GT(inPlay.size(), 3u);
 }
@@ -204,7 +208,7 @@ TEST_F(QuestionEngineTest, MeaningComparesNamesExactlyAndColorComparesIds) {
       {QuestionType::Meaning, "Red", 6, 99, "red", false},  // exact, case-sensitive
       {QuestionType::Meaning, "Red", 6, 6, "Blue", false},  // the ink does not count
       {QuestionType::Color, "Red", 6, 6, "Blue", true},
-      {QuestionType::Color, "Red", 6, 1, "Red", false},     // the word does not count
+      {QuestionType::Color, "Red", 6, 1, "Red", false},  // the word does not count
   };
   Start(GameMode::Practice);
   for (const Case& c : cases) {
@@ -213,7 +217,8 @@ TEST_F(QuestionEngineTest, MeaningComparesNamesExactlyAndColorComparesIds) {
     gp().ColorId = c.ink;
     const int before = mode().CorrectAnswer;
     gp().CheckInput(c.tappedId, c.tappedName);
-    EXPECT_EQ(mode().CorrectAnswer - before, c.correct ? 1 : 0) << c.tappedName << " " << c.tappedId;
+    EXPECT_EQ(mode().CorrectAnswer - before, c.correct ? 1 : 0)
+        << c.tappedName << " " << c.tappedId;
   }
 }
 

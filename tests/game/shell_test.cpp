@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "data/notice_panel.h"
+#include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
-#include "game_fixture.h"
-#include "engine/audio_source.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game_fixture.h"
 #include "gameplay/in_game_setting.h"
 #include "gameplay/watch_ad.h"
 #include "leaderboards/leaderboard_manager.h"
@@ -132,8 +132,10 @@ class PanelsTest : public GameTest {
   PanelManager& panels() { return *PanelManager::Instance; }
   engine::GameObject& Canvas(const char* name) { return *engine_.world().FindByPath(name); }
   void Back() {
-    engine_.input().Push(engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyDown, engine::Key::Escape));
-    engine_.input().Push(engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyUp, engine::Key::Escape));
+    engine_.input().Push(
+        engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyDown, engine::Key::Escape));
+    engine_.input().Push(
+        engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyUp, engine::Key::Escape));
     Frames(1);
   }
   Warning& prompt() { return *panels().QuitPanel; }
@@ -146,7 +148,8 @@ TEST_F(PanelsTest, OnlyMenuClosesTheOtherCanvases) {
   panels().SetCanvasState("Profile");
   EXPECT_TRUE(Canvas("SettingsCanvas").activeSelf());
   panels().SetCanvasState("Menu");
-  for (const char* name : {"ProfileCanvas", "SettingsCanvas", "GameCanvas", "TutorialCanvas", "LeaderboardCanvas"}) {
+  for (const char* name :
+       {"ProfileCanvas", "SettingsCanvas", "GameCanvas", "TutorialCanvas", "LeaderboardCanvas"}) {
     EXPECT_FALSE(Canvas(name).activeSelf()) << name;
   }
 }
@@ -157,7 +160,9 @@ TEST_F(PanelsTest, BadStateNameIsLoggedAndChangesNothing) {
   for (const char* bad : {"menu", "Shop", ""}) {
     panels().SetCanvasState(bad);
     EXPECT_TRUE(engine_.log().Contains(
-        std::string("Invalid Scene State name, Please match the string value with the scene state name_") + bad));
+        std::string(
+            "Invalid Scene State name, Please match the string value with the scene state name_") +
+        bad));
   }
   PanelManager::currentPanel.Remove(id);
   EXPECT_EQ(raised, 0);
@@ -293,7 +298,8 @@ TEST_F(PauseTest, LeavingTheMatchGoesToTheMenuWithoutResult) {
   pause().ExitMatch();
   EXPECT_EQ(gp().gameState(), GameState::Idle);
   EXPECT_EQ(PanelManager::Instance->selectedPanel(), PanelTypes::Menu);
-  EXPECT_EQ(static_cast<int>(engine_.world().FindComponent<EndPanel>()->lastResult().Stats.size()), shown);
+  EXPECT_EQ(static_cast<int>(engine_.world().FindComponent<EndPanel>()->lastResult().Stats.size()),
+            shown);
 }
 
 TEST_F(PauseTest, StoredVibrationOffShowsOffAndStopsPulses) {

@@ -17,7 +17,8 @@ class WidgetsTest : public ::testing::Test {
  protected:
   WidgetsTest() : engine_(TestOptions()) { tween::Install(engine_); }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Step(0.01);
+    for (int i = 0; i < n; ++i)
+      engine_.Step(0.01);
   }
   engine::Text& Label(const std::string& text) {
     engine::GameObject& o = engine_.world().CreateObject("Label");
@@ -44,7 +45,8 @@ TEST_F(WidgetsTest, OnlyTheLaterOfTwoAnimationsInAFramePlays) {
   auto& anim = t.gameObject().AddComponent<TextAnimate>();
   std::vector<std::string> done;
   anim.TextAnimation("first", 0, std::nullopt, [&](bool) { done.push_back("first"); });
-  anim.TextAnimation("second", 0, engine::Color{1, 0, 0, 1}, [&](bool) { done.push_back("second"); });
+  anim.TextAnimation("second", 0, engine::Color{1, 0, 0, 1},
+                     [&](bool) { done.push_back("second"); });
   EXPECT_EQ(t.text(), "");  // a delay of 0 still waits for a later frame
   Frames(30);
   EXPECT_EQ(t.text(), "second");
@@ -126,7 +128,8 @@ TEST_F(WidgetsTest, RestartingACountGoesOnFromTheValueAtRestWithoutASecondSwell)
 }
 
 TEST(CountingFormat, DurationsWithBlanks) {
-  for (auto [seconds, text] : {std::pair{59, "59s"}, {3600, "1h"}, {3725, "1h 2m 5s"}, {60, "1m"}, {0, "0s"}}) {
+  for (auto [seconds, text] :
+       {std::pair{59, "59s"}, {3600, "1h"}, {3725, "1h 2m 5s"}, {60, "1m"}, {0, "0s"}}) {
     EXPECT_EQ(Counting::FormatTime(seconds), text);
   }
 }

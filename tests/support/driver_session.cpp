@@ -19,8 +19,7 @@ TempDir::TempDir() {
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  path_ = std::filesystem::temp_directory_path() /
-          ("tintrix-" + name + "-" + std::to_string(rd()));
+  path_ = std::filesystem::temp_directory_path() / ("tintrix-" + name + "-" + std::to_string(rd()));
   std::filesystem::create_directories(path_);
 }
 
@@ -29,7 +28,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-DriverSession::DriverSession(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs) {
+DriverSession::DriverSession(const std::filesystem::path& dataDir,
+                             std::vector<std::string> extraArgs) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
@@ -38,10 +38,12 @@ DriverSession::DriverSession(const std::filesystem::path& dataDir, std::vector<s
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> args{TINTRIX_BINARY, "--headless", "--drive", "--data-dir", dataDir.string()};
+  std::vector<std::string> args{TINTRIX_BINARY, "--headless", "--drive", "--data-dir",
+                                dataDir.string()};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : args)
+    argv.push_back(a.data());
   argv.push_back(nullptr);
   const int rc = posix_spawn(&pid_, TINTRIX_BINARY, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -62,7 +64,8 @@ std::string DriverSession::Send(const std::string& command) {
   std::fflush(toGame_);
   std::string line;
   int c;
-  while ((c = std::fgetc(fromGame_)) != EOF && c != '\n') line += static_cast<char>(c);
+  while ((c = std::fgetc(fromGame_)) != EOF && c != '\n')
+    line += static_cast<char>(c);
   return line;
 }
 

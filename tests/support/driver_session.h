@@ -26,7 +26,8 @@ class TempDir {
 // The real game binary in --headless --drive mode, spoken to over pipes.
 class DriverSession {
  public:
-  explicit DriverSession(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {});
+  explicit DriverSession(const std::filesystem::path& dataDir,
+                         std::vector<std::string> extraArgs = {});
   ~DriverSession();
   DriverSession(const DriverSession&) = delete;
   DriverSession& operator=(const DriverSession&) = delete;

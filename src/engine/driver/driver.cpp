@@ -18,7 +18,9 @@ using Args = nlohmann::json;
 
 namespace {
 
-std::string Ok() { return "ok"; }
+std::string Ok() {
+  return "ok";
+}
 
 // Floats as the game holds them (single precision), without binary noise: 0.1f prints as 0.1.
 void TidyNumbers(json& j) {
@@ -27,7 +29,8 @@ void TidyNumbers(json& j) {
     std::snprintf(buf, sizeof buf, "%.7g", j.get<double>());
     j = std::strtod(buf, nullptr);
   } else if (j.is_structured()) {
-    for (auto& v : j) TidyNumbers(v);
+    for (auto& v : j)
+      TidyNumbers(v);
   }
 }
 
@@ -36,17 +39,21 @@ std::string Ok(json j) {
   return "ok " + j.dump();
 }
 
-std::string Error(const std::string& message) { return "error " + message; }
+std::string Error(const std::string& message) {
+  return "error " + message;
+}
 
 // Splits "a b  c" into words; the rest of the line is kept for commands that take free text.
 std::vector<std::string> Words(std::string_view s) {
   std::vector<std::string> out;
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+      ++i;
     if (i >= s.size()) break;
     std::size_t j = i;
-    while (j < s.size() && s[j] != ' ') ++j;
+    while (j < s.size() && s[j] != ' ')
+      ++j;
     out.emplace_back(s.substr(i, j - i));
     i = j;
   }
@@ -58,15 +65,18 @@ bool ParseArgs(std::string_view s, Args& out) {
   out = Args::array();
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+      ++i;
     if (i >= s.size()) break;
     std::size_t j = i;
     if (s[i] == '"') {
       ++j;
-      while (j < s.size() && s[j] != '"') j += s[j] == '\\' ? 2 : 1;
+      while (j < s.size() && s[j] != '"')
+        j += s[j] == '\\' ? 2 : 1;
       ++j;
     } else {
-      while (j < s.size() && s[j] != ' ') ++j;
+      while (j < s.size() && s[j] != ' ')
+        ++j;
     }
     if (j > s.size()) return false;
     Args v = Args::parse(s.substr(i, j - i), nullptr, false);
@@ -84,17 +94,23 @@ bool ParseNumber(const std::string& s, double& out) {
 }
 
 bool ParseKey(const std::string& name, Key& key) {
-  if (name == "escape") key = Key::Escape;
-  else if (name == "return") key = Key::Return;
-  else if (name == "backspace") key = Key::Backspace;
-  else if (name == "tab") key = Key::Tab;
-  else return false;
+  if (name == "escape")
+    key = Key::Escape;
+  else if (name == "return")
+    key = Key::Return;
+  else if (name == "backspace")
+    key = Key::Backspace;
+  else if (name == "tab")
+    key = Key::Tab;
+  else
+    return false;
   return true;
 }
 
 json Tree(const GameObject& o) {
   json children = json::array();
-  for (const GameObject* c : o.children()) children.push_back(Tree(*c));
+  for (const GameObject* c : o.children())
+    children.push_back(Tree(*c));
   return {{"name", o.name()}, {"active", o.activeSelf()}, {"children", children}};
 }
 
@@ -124,12 +140,14 @@ void Driver::Frame(double step) {
 }
 
 std::string Driver::Frames(long count, double step) {
-  for (long i = 0; i < count && !finished_; ++i) Frame(step);
+  for (long i = 0; i < count && !finished_; ++i)
+    Frame(step);
   return Ok(json{{"time", engine_.time().time}, {"frame", engine_.time().frameCount}});
 }
 
 std::string Driver::Execute(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+    line.remove_suffix(1);
   const auto words = Words(line);
   if (words.empty()) return Error("empty command");
   const std::string& cmd = words[0];
@@ -169,14 +187,16 @@ std::string Driver::Execute(std::string_view line) {
       if (o == nullptr) return Error("no object at " + words[1]);
       out.push_back(Tree(*o));
     } else {
-      for (const GameObject* r : world.roots()) out.push_back(Tree(*r));
+      for (const GameObject* r : world.roots())
+        out.push_back(Tree(*r));
     }
     return Ok(out);
   }
   if (cmd == "find") {
     if (words.size() < 2) return Error("usage: find NAME");
     json out = json::array();
-    for (const GameObject* o : world.FindAllByName(std::string(rest))) out.push_back(o->Path());
+    for (const GameObject* o : world.FindAllByName(std::string(rest)))
+      out.push_back(o->Path());
     return Ok(out);
   }
   if (cmd == "get") {
@@ -189,7 +209,8 @@ std::string Driver::Execute(std::string_view line) {
       json state = json::object();
       c->Inspect(state);
       std::string key(c->TypeName());
-      for (int k = 2; components.contains(key); ++k) key = std::string(c->TypeName()) + "#" + std::to_string(k);
+      for (int k = 2; components.contains(key); ++k)
+        key = std::string(c->TypeName()) + "#" + std::to_string(k);
       components[key] = state;
     }
     const Rect screenRect = engine_.screen().CanvasRectToScreen(t.worldRect());
@@ -212,7 +233,9 @@ std::string Driver::Execute(std::string_view line) {
       return Error("N must be a whole number");
     }
     Component* c = NthOfType(world, words[1], static_cast<long>(n));
-    if (c == nullptr) return Error("no live component of type " + words[1] + " at index " + std::to_string(static_cast<long>(n)));
+    if (c == nullptr)
+      return Error("no live component of type " + words[1] + " at index " +
+                   std::to_string(static_cast<long>(n)));
     json state = json::object();
     c->Inspect(state);
     state["path"] = c->gameObject().Path();
@@ -281,7 +304,8 @@ std::string Driver::Execute(std::string_view line) {
   }
   if (cmd == "prefs") {
     json out = json::object();
-    for (const auto& [key, value] : engine_.prefs().entries()) out[key] = PrefValue(value);
+    for (const auto& [key, value] : engine_.prefs().entries())
+      out[key] = PrefValue(value);
     return Ok(out);
   }
   if (cmd == "pref") {
