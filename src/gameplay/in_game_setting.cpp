@@ -15,30 +15,9 @@
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
 #include "shell/panel_popup.h"
+#include "shell/sound_controls.h"
 
 namespace tintrix {
-
-namespace {
-constexpr float kMuteBelow = 0.01f;
-constexpr engine::Vec2 kKnobOn{50, -4};
-constexpr engine::Vec2 kKnobOff{-50, -4};
-
-const engine::Sprite* Pick(const std::vector<const engine::Sprite*>& sprites, std::size_t i) {
-  return i < sprites.size() ? sprites[i] : nullptr;
-}
-}  // namespace
-
-void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
-                     const std::vector<const engine::Sprite*>& iconSprites,
-                     engine::Image* background, const std::vector<engine::Color>& statusColor) {
-  const std::size_t i = on ? 0 : 1;
-  if (knob != nullptr) {
-    knob->transform().SetLocalPosition(engine::Vec3(on ? kKnobOn : kKnobOff, 0));
-    knob->color = on ? engine::Color{1, 1, 1, 1} : engine::Color{0.5f, 0.5f, 0.5f, 1};
-  }
-  if (icon != nullptr) icon->sprite = Pick(iconSprites, i);
-  if (background != nullptr && i < statusColor.size()) background->color = statusColor[i];
-}
 
 engine::GameObject& InGameSetting::Menu() const {
   return menuObject ? *menuObject : gameObject();
@@ -98,23 +77,16 @@ void InGameSetting::ExitMatch() {
 }
 
 void InGameSetting::UpdateMusicVolume(float value) {
-  if (AudioManager::Instance != nullptr && AudioManager::Instance->MusicSource != nullptr) {
-    AudioManager::Instance->MusicSource->volume = value;
-  }
-  if (musicImage != nullptr) musicImage->sprite = Pick(MusicIcons, value < kMuteBelow ? 1 : 0);
+  SetMusicVolume(value, musicImage, MusicIcons);
 }
 
 void InGameSetting::UpdateSoundVolume(float value) {
-  if (AudioManager::Instance != nullptr) AudioManager::Instance->SoundVolume = value;
-  if (soundImage != nullptr) soundImage->sprite = Pick(SoundIcons, value < kMuteBelow ? 1 : 0);
+  SetSoundVolume(value, soundImage, SoundIcons);
 }
 
 void InGameSetting::UpdateVibration(bool value) {
-  AudioManager::Play(0, "Click");
-  ApplySwitchLook(value, vibrationImage, vibrationIcon, vibrationIconSprites, vibrationBckImage,
-                  statusColor);
-  engine::Engine::Current()->prefs().SetInt("Vibrations", value ? 1 : 0);
-  if (GameManager::Instance != nullptr) GameManager::Instance->canVibrate = value;
+  SetVibration(value, vibrationImage, vibrationIcon, vibrationIconSprites, vibrationBckImage,
+               statusColor);
 }
 
 void InGameSetting::Inspect(nlohmann::ordered_json& out) const {

@@ -58,9 +58,4 @@ class InGameSetting : public engine::Component {
   engine::GameObject& Menu() const;
 };
 
-// Draws an on/off switch: knob position and colour, icon and background.
-void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
-                     const std::vector<const engine::Sprite*>& iconSprites,
-                     engine::Image* background, const std::vector<engine::Color>& statusColor);
-
 }  // namespace tintrix

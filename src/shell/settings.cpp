@@ -11,7 +11,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "gameplay/in_game_setting.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "presentation/fireworks.h"
 #include "presentation/floating_message.h"
@@ -22,17 +21,14 @@
 #include "shell/panel_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/panel_slide.h"
+#include "shell/sound_controls.h"
 #include "shell/warning.h"
 
 namespace tintrix {
 
 namespace {
-constexpr float kMuteBelow = 0.01f;
 constexpr float kCreditsFireworksDelay = 0.6f;
 
-const engine::Sprite* Pick(const std::vector<const engine::Sprite*>& sprites, std::size_t i) {
-  return i < sprites.size() ? sprites[i] : nullptr;
-}
 engine::PlayerPrefs& Prefs() {
   return engine::Engine::Current()->prefs();
 }
@@ -80,23 +76,16 @@ void Settings::Start() {
 }
 
 void Settings::UpdateMusicVolume(float value) {
-  if (AudioManager::Instance != nullptr && AudioManager::Instance->MusicSource != nullptr) {
-    AudioManager::Instance->MusicSource->volume = value;
-  }
-  if (musicImage != nullptr) musicImage->sprite = Pick(MusicIcons, value < kMuteBelow ? 1 : 0);
+  SetMusicVolume(value, musicImage, MusicIcons);
 }
 
 void Settings::UpdateSoundVolume(float value) {
-  if (AudioManager::Instance != nullptr) AudioManager::Instance->SoundVolume = value;
-  if (soundImage != nullptr) soundImage->sprite = Pick(SoundIcons, value < kMuteBelow ? 1 : 0);
+  SetSoundVolume(value, soundImage, SoundIcons);
 }
 
 void Settings::UpdateVibration(bool value) {
-  AudioManager::Play(0, "Click");
-  ApplySwitchLook(value, vibrationImage, vibrationIcon, vibrationIconSprites, vibrationBckImage,
-                  statusColor);
-  Prefs().SetInt("Vibrations", value ? 1 : 0);
-  if (GameManager::Instance != nullptr) GameManager::Instance->canVibrate = value;
+  SetVibration(value, vibrationImage, vibrationIcon, vibrationIconSprites, vibrationBckImage,
+               statusColor);
 }
 
 void Settings::UpdateNotification(bool value) {

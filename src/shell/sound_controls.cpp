@@ -1,0 +1,54 @@
+#include "shell/sound_controls.h"
+
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "engine/ui/image.h"
+#include "shell/audio_manager.h"
+#include "shell/game_manager.h"
+
+namespace tintrix {
+
+namespace {
+constexpr float kMuteBelow = 0.01f;
+constexpr engine::Vec2 kKnobOn{50, -4};
+constexpr engine::Vec2 kKnobOff{-50, -4};
+
+const engine::Sprite* Pick(const SpriteList& sprites, std::size_t i) {
+  return i < sprites.size() ? sprites[i] : nullptr;
+}
+}  // namespace
+
+void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
+                     const SpriteList& iconSprites, engine::Image* background,
+                     const std::vector<engine::Color>& statusColor) {
+  const std::size_t i = on ? 0 : 1;
+  if (knob != nullptr) {
+    knob->transform().SetLocalPosition(engine::Vec3(on ? kKnobOn : kKnobOff, 0));
+    knob->color = on ? engine::Color{1, 1, 1, 1} : engine::Color{0.5f, 0.5f, 0.5f, 1};
+  }
+  if (icon != nullptr) icon->sprite = Pick(iconSprites, i);
+  if (background != nullptr && i < statusColor.size()) background->color = statusColor[i];
+}
+
+void SetMusicVolume(float value, engine::Image* icon, const SpriteList& icons) {
+  if (AudioManager::Instance != nullptr && AudioManager::Instance->MusicSource != nullptr) {
+    AudioManager::Instance->MusicSource->volume = value;
+  }
+  if (icon != nullptr) icon->sprite = Pick(icons, value < kMuteBelow ? 1 : 0);
+}
+
+void SetSoundVolume(float value, engine::Image* icon, const SpriteList& icons) {
+  if (AudioManager::Instance != nullptr) AudioManager::Instance->SoundVolume = value;
+  if (icon != nullptr) icon->sprite = Pick(icons, value < kMuteBelow ? 1 : 0);
+}
+
+void SetVibration(bool value, engine::Image* knob, engine::Image* icon,
+                  const SpriteList& iconSprites, engine::Image* background,
+                  const std::vector<engine::Color>& statusColor) {
+  AudioManager::Play(0, "Click");
+  ApplySwitchLook(value, knob, icon, iconSprites, background, statusColor);
+  engine::Engine::Current()->prefs().SetInt("Vibrations", value ? 1 : 0);
+  if (GameManager::Instance != nullptr) GameManager::Instance->canVibrate = value;
+}
+
+}  // namespace tintrix
