@@ -4,6 +4,8 @@
 #include "ads/ad_mob_script.h"
 #include "ads/rate_us.h"
 #include "art/names.h"
+#include "data/static_strings.h"
+#include "services/game_settings.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
@@ -60,8 +62,13 @@ void BuildGameScene(World& world) {
   auto& assets = hubObject.AddComponent<TuningAssets>(DefaultTuning());
   GameManager& hub = hubObject.AddComponent<GameManager>();
   hub.admob = &hubObject.AddComponent<AdMobScript>();
-  hub.admob->interId = "house-interstitial";
-  hub.admob->rewardedId = "house-rewarded";
+  const services::GameSettings& settings = services::GameSettings::Current();
+  hub.admob->appId = settings.adsAppId;
+  hub.admob->interId = settings.interstitialUnitId;
+  hub.admob->rewardedId = settings.rewardedUnitId;
+  hub.admob->bannerId = settings.bannerUnitId;
+  hub.admob->requestKeyword = settings.adRequestKeyword;
+  StaticStrings::PrivacyPolicy = settings.privacyPolicyUrl;
   hub.leaderboardManager = &hubObject.AddComponent<LeaderboardManager>();
   for (const char* medal : art::kMedals)
     hub.RankIcons.push_back(ui::Sprite(medal));

@@ -7,6 +7,7 @@
 #include "gameplay/life_cell.h"
 #include "gameplay/watch_ad.h"
 #include "presentation/floating_message.h"
+#include "engine/ui/slider.h"
 #include "services/haptics.h"
 
 namespace tintrix::testing {
@@ -249,6 +250,50 @@ TEST_F(ModesTest, WrongAnswersPulseOnlyWhileVibrationIsOn) {
   Answer(false);
   EXPECT_EQ(haptics.played(services::HapticPulse::Heavy), 1);
   EXPECT_EQ(haptics.played(services::HapticPulse::Medium), 1);  // the tap on the cell
+}
+
+}  // namespace
+}  // namespace tintrix::testing
+
+namespace tintrix::testing {
+namespace {
+
+// The extra-life offer with an advert that is ready and pays out.
+class RewardTest : public GameTest {
+ protected:
+  RewardTest() : GameTest(std::make_shared<ScriptedAdsSdk>()) { Frames(2); }
+};
+
+TEST_F(RewardTest, WatchedAdvertGivesTheLifeBackAndTheSameQuestionWithAFullTimer) {
+  gp().gameModeSettings[2]->mistakeCount = 1;
+  Start(GameMode::Survival);
+  const int asked = gp().questionsAttempted;
+  const std::string word = gp().colorText;
+  Seconds(4.0);  // the last life runs out
+  ASSERT_EQ(gp().gameState(), GameState::GamePaused);
+  Seconds(0.35);
+  Find<WatchAd>().WatchAdButton();
+  EXPECT_FALSE(Find<WatchAd>().startTimer);
+  Seconds(0.35);  // the pop-out, then the extra life
+  EXPECT_EQ(mode().lives, 1);
+  EXPECT_EQ(gp().gameState(), GameState::GameStart);
+  EXPECT_EQ(gp().questionsAttempted, asked);
+  EXPECT_EQ(gp().colorText, word);
+  EXPECT_GT(gp().timer->value(), 0.95f);
+  EXPECT_FALSE(Find<WatchAd>().gameObject().activeSelf());
+  EXPECT_TRUE(engine::Engine::Current()->world().FindByPath("GameCanvas/TopBar/LivesHolder/Lives/Life0")->activeSelf());
+}
+
+TEST_F(RewardTest, ASecondOfferInTheSameGameStartsAgainAtFiveSeconds) {
+  gp().gameModeSettings[2]->mistakeCount = 1;
+  Start(GameMode::Survival);
+  Seconds(4.0);
+  Seconds(2.0);  // two seconds of the countdown used
+  Find<WatchAd>().WatchAdButton();
+  Seconds(0.4);
+  Seconds(4.0);  // the life is lost again
+  Seconds(0.35);
+  EXPECT_GT(Find<WatchAd>().currentTime, 4.5);
 }
 
 }  // namespace
