@@ -1,0 +1,194 @@
+#include "leaderboards/LeaderboardService.h"
+
+#include <limits>
+
+#include "auth/EmailRules.h"
+#include "core/ApiError.h"
+#include "core/Clock.h"
+#include "http/JsonBody.h"
+#include "leaderboards/LeaderboardRepository.h"
+#include "storage/Store.h"
+
+namespace tintrix::server {
+namespace {
+
+std::vector<std::string> Keys(const std::vector<LeaderboardConfig>& boards) {
+  std::vector<std::string> keys;
+  for (const auto& board : boards)
+    keys.push_back(board.key);
+  return keys;
+}
+
+}  // namespace
+
+LeaderboardService::LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards,
+                                       std::int64_t logRetention)
+    : store_(store), logRetention_(logRetention), index_(Keys(boards)) {
+  for (auto& board : boards) {
+    order_.push_back(board.key);
+    boards_.emplace(board.key, std::move(board));
+  }
+}
+
+void LeaderboardService::Load() {
+  store_.Read([&](Connection& db) { index_.Rebuild(db); });
+  store_.SetBoardCommitHook([this](Connection& db) {
+    index_.CatchUp(db);
+    index_.Prune(db, logRetention_);
+  });
+}
+
+const LeaderboardConfig& LeaderboardService::Board(const std::string& key) const {
+  const auto found = boards_.find(key);
+  if (found == boards_.end()) {
+    throw ApiError::NotFound("BOARD_NOT_FOUND", "There is no leaderboard with that key.");
+  }
+  return found->second;
+}
+
+void LeaderboardService::Follow(Connection& db) {
+  if (db.GetDialect() == Dialect::Postgres) index_.CatchUp(db);
+}
+
+LeaderboardService::Json LeaderboardService::EntryJson(const std::string&, const EntryRecord& entry,
+                                                       std::int64_t rank, bool mine) const {
+  Json out;
+  out["rank"] = rank;
+  out["name"] = entry.name;
+  out["score"] = entry.score;
+  out["extra"] = entry.extra;
+  out["mine"] = mine;
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::Boards() const {
+  Json list = Json::array();
+  for (const auto& key : order_) {
+    const auto& board = boards_.at(key);
+    Json item;
+    item["key"] = board.key;
+    item["name"] = board.name;
+    item["order"] = board.order == SortOrder::Ascending ? "ascending" : "descending";
+    item["update"] = board.update == UpdateRule::Best ? "best" : "latest";
+    list.push_back(std::move(item));
+  }
+  Json out;
+  out["boards"] = std::move(list);
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::Upload(const std::string& key, const std::string& uid,
+                                                    const Json& body) {
+  const LeaderboardConfig& board = Board(key);
+  RequireObject(body);
+  const std::string name = RequireString(body, "name");
+  if (name.empty() || CodePointCount(name) > static_cast<std::size_t>(board.maxNameLength) ||
+      !IsPrintableUtf8(name)) {
+    throw ApiError::BadRequest(
+        "INVALID_NAME",
+        "\"name\" must be 1 to " + std::to_string(board.maxNameLength) + " printable characters.");
+  }
+  const auto scoreMember = body.find("score");
+  if (scoreMember == body.end() || !scoreMember->is_number_integer()) {
+    throw ApiError::BadRequest("INVALID_SCORE", "\"score\" must be an integer.");
+  }
+  const std::int64_t score = RequireInteger(body, "score");
+  if (score < std::numeric_limits<std::int32_t>::min() ||
+      score > std::numeric_limits<std::int32_t>::max()) {
+    throw ApiError::BadRequest("INVALID_SCORE", "\"score\" must fit in 32 bits.");
+  }
+  const std::string extra = OptionalString(body, "extra");
+  if (extra.size() > static_cast<std::size_t>(board.maxExtraBytes) || !IsPrintableUtf8(extra)) {
+    throw ApiError::BadRequest("INVALID_EXTRA", "\"extra\" must be at most " +
+                                                    std::to_string(board.maxExtraBytes) +
+                                                    " bytes of printable text.");
+  }
+  store_.Write(
+      [&](Connection& db) {
+        if (!entries::Upload(db, board, uid, name, score, extra, NowMillis())) {
+          throw ApiError::Unauthorized("USER_NOT_FOUND", "The account no longer exists.");
+        }
+      },
+      true);
+  return Mine(key, uid);
+}
+
+LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::int64_t skip,
+                                                 std::int64_t take,
+                                                 const std::optional<std::string>& uid) {
+  Board(key);
+  if (skip < 0 || take < 0 || take > kMaxTake) {
+    throw ApiError::BadRequest(
+        "INVALID_QUERY", "skip must be 0 or more and take 0 to " + std::to_string(kMaxTake) + ".");
+  }
+  return store_.Read([&](Connection& db) {
+    Follow(db);
+    const auto keys = index_.WithBoard(key, [&](const BoardIndex& index) {
+      return index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
+    });
+    Json list = Json::array();
+    if (!keys.empty()) {
+      const auto rows = entries::Between(db, key, keys.front(), keys.back(),
+                                         static_cast<std::int64_t>(keys.size()));
+      // Ranks come from the index; a row that moved since is left out rather than misplaced.
+      std::size_t at = 0;
+      for (const auto& row : rows) {
+        while (at < keys.size() && keys[at] < row.key)
+          ++at;
+        if (at == keys.size()) break;
+        if (keys[at] != row.key) continue;
+        list.push_back(EntryJson(key, row, skip + static_cast<std::int64_t>(at) + 1,
+                                 uid && *uid == row.owner));
+      }
+    }
+    Json out;
+    out["entries"] = std::move(list);
+    return out;
+  });
+}
+
+LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const std::string& uid) {
+  Board(key);
+  return store_.Read([&](Connection& db) {
+    Follow(db);
+    const auto entry = entries::Find(db, key, uid);
+    if (!entry) {
+      throw ApiError::NotFound("ENTRY_NOT_FOUND", "You have no entry on this board.");
+    }
+    const auto before =
+        index_.WithBoard(key, [&](const BoardIndex& index) { return index.Before(entry->key); });
+    Json out;
+    out["entry"] = EntryJson(key, *entry, static_cast<std::int64_t>(before) + 1, true);
+    return out;
+  });
+}
+
+LeaderboardService::Json LeaderboardService::Count(const std::string& key) {
+  Board(key);
+  return store_.Read([&](Connection& db) {
+    Follow(db);
+    Json out;
+    out["count"] = index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
+    return out;
+  });
+}
+
+LeaderboardService::Json LeaderboardService::DeleteMine(const std::string& key,
+                                                        const std::string& uid) {
+  Board(key);
+  const bool deleted =
+      store_.Write([&](Connection& db) { return entries::Delete(db, key, uid); }, true);
+  Json out;
+  out["deleted"] = deleted;
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::ResetPlayer(const std::string& uid) {
+  const std::int64_t deleted =
+      store_.Write([&](Connection& db) { return entries::DeleteAll(db, uid); }, true);
+  Json out;
+  out["deleted"] = deleted;
+  return out;
+}
+
+}  // namespace tintrix::server

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "leaderboards/LeaderboardIndex.h"
+#include "tintrix/server/Config.h"
+
+namespace tintrix::server {
+
+class Connection;
+class Store;
+
+// Boards declared in configuration: one entry per player, ranks from the in-memory index,
+// entry details from the database.
+class LeaderboardService {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards,
+                     std::int64_t logRetention);
+
+  // Loads the index; called once before serving.
+  void Load();
+
+  Json Boards() const;
+  // Body {"name", "score", "extra"}; returns the caller's entry afterwards.
+  Json Upload(const std::string& board, const std::string& uid, const Json& body);
+  Json Top(const std::string& board, std::int64_t skip, std::int64_t take,
+           const std::optional<std::string>& uid);
+  Json Mine(const std::string& board, const std::string& uid);
+  Json Count(const std::string& board);
+  Json DeleteMine(const std::string& board, const std::string& uid);
+  // Removes the caller's entries from every board.
+  Json ResetPlayer(const std::string& uid);
+
+  static constexpr std::int64_t kMaxTake = 100;
+
+ private:
+  const LeaderboardConfig& Board(const std::string& key) const;
+  // Reads on PostgreSQL first apply what other server processes committed.
+  void Follow(Connection& db);
+  Json EntryJson(const std::string& board, const struct EntryRecord& entry, std::int64_t rank,
+                 bool mine) const;
+
+  Store& store_;
+  std::map<std::string, LeaderboardConfig> boards_;
+  std::vector<std::string> order_;  // keys as configured
+  std::int64_t logRetention_;
+  LeaderboardIndex index_;
+};
+
+}  // namespace tintrix::server

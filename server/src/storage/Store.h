@@ -1,0 +1,134 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "storage/Connection.h"
+#include "storage/ConnectionPool.h"
+#include "storage/DatabaseUrl.h"
+
+namespace tintrix::server {
+
+class Logger;
+
+struct StoreOptions {
+  int readConnections = 8;
+  int maxBatch = 512;
+};
+
+// The database behind one interface for SQLite and PostgreSQL.
+//
+// Writes go through one writer thread that groups whatever is queued into one transaction
+// (group commit): callers block until that transaction has committed, so every acknowledged
+// write is durable, and concurrent writers share one fsync. A write job may throw ApiError
+// only before it changed anything; that rejects the job alone. Any other failure rolls the
+// batch back and its jobs are retried one by one, so one bad job cannot fail its neighbours.
+// Jobs may run more than once and must have no effect outside the connection.
+class Store {
+ public:
+  // Called on the writer thread after each commit of a batch with leaderboard jobs, before the
+  // jobs are acknowledged.
+  using CommitHook = std::function<void(Connection&)>;
+
+  static std::unique_ptr<Store> Open(const DatabaseUrl& url, const StoreOptions& options,
+                                     const Logger& logger);
+
+ private:
+  struct Key {};
+
+ public:
+  Store(Key, DatabaseUrl url, const StoreOptions& options, const Logger& logger);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  Dialect GetDialect() const { return url_.dialect; }
+  const DatabaseUrl& Url() const { return url_; }
+
+  void SetBoardCommitHook(CommitHook hook);
+
+  // Runs fn on a reader connection (autocommit statements).
+  template <class F>
+  auto Read(F&& fn) -> std::invoke_result_t<F&, Connection&> {
+    auto lease = readers_.Acquire();
+    return fn(lease.Get());
+  }
+
+  // Runs fn on a reader connection inside one snapshot.
+  template <class F>
+  auto ReadSnapshot(F&& fn) -> std::invoke_result_t<F&, Connection&> {
+    auto lease = readers_.Acquire();
+    Connection& connection = lease.Get();
+    connection.BeginSnapshot();
+    try {
+      if constexpr (std::is_void_v<std::invoke_result_t<F&, Connection&>>) {
+        fn(connection);
+        connection.Commit();
+      } else {
+        auto result = fn(connection);
+        connection.Commit();
+        return result;
+      }
+    } catch (...) {
+      RollbackQuietly(connection);
+      throw;
+    }
+  }
+
+  // Runs fn in the writer's next transaction and returns once it is committed.
+  // touchesBoards: the job may change leaderboard entries (directly or by cascade).
+  template <class F>
+  auto Write(F&& fn, bool touchesBoards = false) -> std::invoke_result_t<F&, Connection&> {
+    using Result = std::invoke_result_t<F&, Connection&>;
+    if constexpr (std::is_void_v<Result>) {
+      Submit([&fn](Connection& c) { fn(c); }, touchesBoards);
+    } else {
+      std::optional<Result> result;
+      Submit([&fn, &result](Connection& c) { result = fn(c); }, touchesBoards);
+      return std::move(*result);
+    }
+  }
+
+  // Finishes queued writes, then stops the writer. Later writes fail.
+  void Stop();
+
+ private:
+  struct Job {
+    std::function<void(Connection&)> run;
+    bool touchesBoards = false;
+    std::promise<void> done;
+    std::exception_ptr rejection;  // set when the job threw ApiError
+  };
+
+  std::unique_ptr<Connection> Connect(bool writer) const;
+  void Submit(std::function<void(Connection&)> run, bool touchesBoards);
+  void WriterLoop();
+  bool RunBatch(std::vector<Job*>& jobs);  // true when committed
+  void ProcessBatch(std::vector<std::unique_ptr<Job>>& jobs);
+  Connection& Writer();
+  static void RollbackQuietly(Connection& connection);
+
+  DatabaseUrl url_;
+  StoreOptions options_;
+  const Logger& logger_;
+  ConnectionPool readers_;
+  std::unique_ptr<Connection> writer_;
+  CommitHook boardHook_;
+
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::deque<std::unique_ptr<Job>> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace tintrix::server
