@@ -66,7 +66,7 @@ class HttpServer::Impl {
     // One catch-all per method; our router does the rest. (A pre-routing handler would run
     // before the body is read.)
     auto serve = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); };
-    const std::string any = ".*";
+    const std::string any = R"([\s\S]*)";  // any path, control characters included
     server_.Get(any, serve);
     server_.Post(any, serve);
     server_.Put(any, serve);
@@ -153,6 +153,9 @@ void HttpServer::Start() {
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     impl_->server_.listen_after_bind();
   });
+  // The library ignores stop() until its loop runs, so wait for that before returning.
+  while (!impl_->server_.is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void HttpServer::Stop() {

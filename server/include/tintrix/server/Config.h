@@ -86,7 +86,7 @@ struct AuthConfig {
 struct HttpConfig {
   int threads = 64;  // each open connection holds one while it is served
   std::size_t maxBodyBytes = 64 * 1024;
-  int keepAliveSeconds = 5;
+  int keepAliveSeconds = 2;  // also how long a stop may wait for an idle connection
   int keepAliveMaxRequests = 100000;
   int readTimeoutSeconds = 10;
   bool logRequests = true;
