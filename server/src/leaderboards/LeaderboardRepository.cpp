@@ -6,9 +6,10 @@ namespace {
 // Name and extra follow every upload; the place (sort key and sequence) changes only when
 // the rule takes the new score: always under "latest" when it differs, only when it sorts
 // lower under "best". An unchanged place keeps its sequence, so ties stay as they were.
-constexpr const char* kUploadBest =
+// {seq} is a bound parameter on SQLite and the shared sequence on PostgreSQL.
+constexpr std::string_view kUploadBest =
     "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
-    "SELECT $1, uid, $3, $4, $5, $6, $7, $8 FROM users WHERE uid = $2 "
+    "SELECT $1, uid, $3, $4, $5, $6, {seq}, $7 FROM users WHERE uid = $2 "
     "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
     "updated_at = excluded.updated_at, "
     "score = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.score "
@@ -16,20 +17,28 @@ constexpr const char* kUploadBest =
     "seq = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.seq "
     "ELSE lb_entries.seq END, "
     "sort_key = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.sort_key "
-    "ELSE lb_entries.sort_key END";
+    "ELSE lb_entries.sort_key END "
+    "RETURNING owner, name, score, extra, sort_key, seq";
 
-constexpr const char* kUploadLatest =
+constexpr std::string_view kUploadLatest =
     "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
-    "SELECT $1, uid, $3, $4, $5, $6, $7, $8 FROM users WHERE uid = $2 "
+    "SELECT $1, uid, $3, $4, $5, $6, {seq}, $7 FROM users WHERE uid = $2 "
     "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
     "updated_at = excluded.updated_at, "
     "score = excluded.score, "
     "seq = CASE WHEN excluded.sort_key <> lb_entries.sort_key THEN excluded.seq "
     "ELSE lb_entries.seq END, "
-    "sort_key = excluded.sort_key";
+    "sort_key = excluded.sort_key "
+    "RETURNING owner, name, score, extra, sort_key, seq";
 
 EntryRecord ReadEntry(const Row& row) {
   return {row.Text(0), row.Text(1), row.Int(2), row.Text(3), {row.Int(4), row.Int(5)}};
+}
+
+std::string WithSeq(std::string_view sql, std::string_view seq) {
+  std::string out(sql);
+  out.replace(out.find("{seq}"), 5, seq);
+  return out;
 }
 
 }  // namespace
@@ -38,15 +47,25 @@ std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score) {
   return board.order == SortOrder::Ascending ? score : -score;
 }
 
-bool Upload(Connection& db, const LeaderboardConfig& board, const std::string& owner,
-            const std::string& name, std::int64_t score, const std::string& extra,
-            std::int64_t now) {
-  // A sequence number left unused (the score did not count) is harmless.
-  const Rows seq =
-      db.Query("UPDATE counters SET value = value + 1 WHERE name = 'lb_seq' RETURNING value");
-  return db.Execute(board.update == UpdateRule::Best ? kUploadBest : kUploadLatest,
-                    {board.key, owner, name, score, extra, SortKey(board, score), seq[0].Int(0),
-                     now}) == 1;
+std::optional<EntryRecord> Upload(Connection& db, const LeaderboardConfig& board,
+                                  const std::string& owner, const std::string& name,
+                                  std::int64_t score, const std::string& extra, std::int64_t now,
+                                  std::optional<std::int64_t> seq) {
+  static const std::string kSqlite[] = {WithSeq(kUploadBest, "$8"), WithSeq(kUploadLatest, "$8")};
+  static const std::string kPostgres[] = {WithSeq(kUploadBest, "nextval('lb_seq')"),
+                                          WithSeq(kUploadLatest, "nextval('lb_seq')")};
+  const int rule = board.update == UpdateRule::Best ? 0 : 1;
+  const Rows rows =
+      seq ? db.Query(kSqlite[rule],
+                     {board.key, owner, name, score, extra, SortKey(board, score), now, *seq})
+          : db.Query(kPostgres[rule],
+                     {board.key, owner, name, score, extra, SortKey(board, score), now});
+  if (rows.empty()) return std::nullopt;
+  return ReadEntry(rows[0]);
+}
+
+std::int64_t LargestSeq(Connection& db) {
+  return db.Query("SELECT COALESCE(MAX(seq), 0) FROM lb_entries")[0].Int(0);
 }
 
 std::optional<EntryRecord> Find(Connection& db, const std::string& board,

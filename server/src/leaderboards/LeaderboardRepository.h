@@ -25,10 +25,15 @@ namespace entries {
 // The board's place for a score: lower sorts first.
 std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score);
 
-// Stores the owner's upload under the board's rule. False when the owner has no account.
-bool Upload(Connection& db, const LeaderboardConfig& board, const std::string& owner,
-            const std::string& name, std::int64_t score, const std::string& extra,
-            std::int64_t now);
+// Stores the owner's upload under the board's rule and returns the entry as it now stands;
+// nullopt when the owner has no account. `seq` numbers the score should it count; on
+// PostgreSQL (nullopt) the database's sequence numbers it.
+std::optional<EntryRecord> Upload(Connection& db, const LeaderboardConfig& board,
+                                  const std::string& owner, const std::string& name,
+                                  std::int64_t score, const std::string& extra, std::int64_t now,
+                                  std::optional<std::int64_t> seq);
+// The largest sequence number stored.
+std::int64_t LargestSeq(Connection& db);
 std::optional<EntryRecord> Find(Connection& db, const std::string& board, const std::string& owner);
 // Entries whose keys lie from `first` to `last`, in order.
 std::vector<EntryRecord> Between(Connection& db, const std::string& board,

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "http/JsonBody.h"
 #include "leaderboards/LeaderboardRepository.h"
+#include "leaderboards/UploadWrite.h"
 #include "storage/Store.h"
 
 namespace tintrix::server {
@@ -31,7 +32,10 @@ LeaderboardService::LeaderboardService(Store& store, std::vector<LeaderboardConf
 }
 
 void LeaderboardService::Load() {
-  store_.Read([&](Connection& db) { index_.Rebuild(db); });
+  store_.Read([&](Connection& db) {
+    index_.Rebuild(db);
+    if (db.GetDialect() == Dialect::Sqlite) nextSeq_ = entries::LargestSeq(db) + 1;
+  });
   store_.SetBoardCommitHook([this](Connection& db) {
     index_.CatchUp(db);
     index_.Prune(db, logRetention_);
@@ -103,14 +107,16 @@ LeaderboardService::Json LeaderboardService::Upload(const std::string& key, cons
                                                     std::to_string(board.maxExtraBytes) +
                                                     " bytes of printable text.");
   }
-  store_.Write(
-      [&](Connection& db) {
-        if (!entries::Upload(db, board, uid, name, score, extra, NowMillis())) {
-          throw ApiError::Unauthorized("USER_NOT_FOUND", "The account no longer exists.");
-        }
-      },
-      true);
-  return Mine(key, uid);
+  // On SQLite the writer alone draws sequence numbers; PostgreSQL draws them itself.
+  UploadWrite write(board, uid, name, score, extra, NowMillis(), &nextSeq_);
+  store_.WriteBatchable(write, true);
+  const EntryRecord& entry = write.Result();
+  // The writer brought the index up to date before it acknowledged the write.
+  const auto before =
+      index_.WithBoard(key, [&](const BoardIndex& index) { return index.Before(entry.key); });
+  Json out;
+  out["entry"] = EntryJson(key, entry, static_cast<std::int64_t>(before) + 1, true);
+  return out;
 }
 
 LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::int64_t skip,

@@ -53,6 +53,8 @@ class LeaderboardService {
   std::vector<std::string> order_;  // keys as configured
   std::int64_t logRetention_;
   LeaderboardIndex index_;
+  // SQLite only: the next sequence number, used on the writer thread alone.
+  std::int64_t nextSeq_ = 0;
 };
 
 }  // namespace tintrix::server

@@ -20,7 +20,9 @@ struct Migration {
 
 // Times are Unix milliseconds. Leaderboard entries carry sort_key (the score for boards
 // ordered lowest first, its negation otherwise) so one index serves both orders; seq breaks
-// ties (the earlier score ranks first). lb_log records every change of an entry's place, in
+// ties (the earlier score ranks first). PostgreSQL draws seq from the sequence lb_seq, shared
+// by all server processes; SQLite, with one server process per file, counts on from the
+// largest seq stored. lb_log records every change of an entry's place, in
 // commit order, for the in-memory rank index of every server process.
 constexpr std::string_view kSqliteV1 = R"sql(
 CREATE TABLE users (
@@ -61,7 +63,7 @@ CREATE TABLE counters (
   name TEXT PRIMARY KEY,
   value INTEGER NOT NULL
 );
-INSERT INTO counters(name, value) VALUES ('lb_seq', 0), ('lb_log_pruned', 0);
+INSERT INTO counters(name, value) VALUES ('lb_log_pruned', 0);
 CREATE TABLE lb_entries (
   board TEXT NOT NULL,
   owner TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
@@ -154,7 +156,8 @@ CREATE TABLE counters (
   name TEXT PRIMARY KEY,
   value BIGINT NOT NULL
 );
-INSERT INTO counters(name, value) VALUES ('lb_seq', 0), ('lb_log_pruned', 0);
+INSERT INTO counters(name, value) VALUES ('lb_log_pruned', 0);
+CREATE SEQUENCE lb_seq;
 CREATE TABLE lb_entries (
   board TEXT NOT NULL,
   owner TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,

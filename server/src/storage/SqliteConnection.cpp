@@ -51,6 +51,9 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
     ExecuteScript("PRAGMA query_only=1");
   }
   ExecuteScript("PRAGMA foreign_keys=ON");
+  // Reads through a memory map and a larger page cache: far fewer system calls per statement.
+  ExecuteScript("PRAGMA cache_size=-16384");
+  ExecuteScript("PRAGMA mmap_size=268435456");
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -1,5 +1,10 @@
 #include "storage/Store.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include "core/ApiError.h"
@@ -14,7 +19,8 @@ namespace {
 
 // Every process writing leaderboard entries holds this lock until its commit, so lb_log ids
 // are handed out in commit order and a reader that has seen id N has seen all before it.
-constexpr std::string_view kPgBoardLock = "SELECT pg_advisory_xact_lock(7249002)";
+constexpr std::string_view kPgBeginWithBoardLock =
+    "BEGIN; SELECT pg_advisory_xact_lock(7249002)";  // one round trip
 
 }  // namespace
 
@@ -22,8 +28,19 @@ std::unique_ptr<Store> Store::Open(const DatabaseUrl& url, const StoreOptions& o
                                    const Logger& logger) {
   auto store = std::make_unique<Store>(Key{}, url, options, logger);
   store->writer_ = store->Connect(true);
+  if (url.dialect == Dialect::Sqlite) {
+    // One server process per SQLite file: its writer numbers leaderboard scores on its own.
+    // (flock does not touch the POSIX locks SQLite itself takes on the file.)
+    store->sqliteLock_ = ::open(url.target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (store->sqliteLock_ < 0 || ::flock(store->sqliteLock_, LOCK_EX | LOCK_NB) != 0) {
+      throw StorageError("another server is using " + url.target +
+                         "; an SQLite database serves one server process (use PostgreSQL to "
+                         "run several)");
+    }
+  }
   Migrate(*store->writer_, logger);
   store->thread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
+  store->acker_ = std::thread([raw = store.get()] { raw->AcknowledgeLoop(); });
   return store;
 }
 
@@ -35,6 +52,7 @@ Store::Store(Key, DatabaseUrl url, const StoreOptions& options, const Logger& lo
 
 Store::~Store() {
   Stop();
+  if (sqliteLock_ >= 0) ::close(sqliteLock_);
 }
 
 std::unique_ptr<Connection> Store::Connect(bool writer) const {
@@ -57,12 +75,15 @@ void Store::Stop() {
   }
   queued_.notify_all();
   if (thread_.joinable()) thread_.join();
+  {
+    std::lock_guard lock(ackMutex_);
+    ackStopping_ = true;
+  }
+  ackReady_.notify_all();
+  if (acker_.joinable()) acker_.join();
 }
 
-void Store::Submit(std::function<void(Connection&)> run, bool touchesBoards) {
-  auto job = std::make_unique<Job>();
-  job->run = std::move(run);
-  job->touchesBoards = touchesBoards;
+void Store::Submit(std::unique_ptr<Job> job) {
   std::future<void> done = job->done.get_future();
   {
     std::lock_guard lock(mutex_);
@@ -73,7 +94,15 @@ void Store::Submit(std::function<void(Connection&)> run, bool touchesBoards) {
   done.get();  // rethrows the job's failure
 }
 
+void Store::WriteBatchable(BatchableWrite& write, bool touchesBoards) {
+  auto job = std::make_unique<Job>();
+  job->batchable = &write;
+  job->touchesBoards = touchesBoards;
+  Submit(std::move(job));
+}
+
 void Store::WriterLoop() {
+  pthread_setname_np(pthread_self(), "tintrix-writer");
   while (true) {
     std::vector<std::unique_ptr<Job>> batch;
     {
@@ -86,6 +115,34 @@ void Store::WriterLoop() {
       }
     }
     ProcessBatch(batch);
+    // Waking the callers costs a system call each; another thread does it while this one
+    // starts the next transaction.
+    {
+      std::lock_guard lock(ackMutex_);
+      acks_.push_back(std::move(batch));
+    }
+    ackReady_.notify_one();
+  }
+}
+
+void Store::AcknowledgeLoop() {
+  pthread_setname_np(pthread_self(), "tintrix-ack");
+  while (true) {
+    std::vector<std::unique_ptr<Job>> batch;
+    {
+      std::unique_lock lock(ackMutex_);
+      ackReady_.wait(lock, [&] { return ackStopping_ || !acks_.empty(); });
+      if (acks_.empty()) return;
+      batch = std::move(acks_.front());
+      acks_.pop_front();
+    }
+    for (auto& job : batch) {
+      if (job->failure) {
+        job->done.set_exception(job->failure);
+      } else {
+        job->done.set_value();
+      }
+    }
   }
 }
 
@@ -105,43 +162,65 @@ void Store::RollbackQuietly(Connection& connection) {
   }
 }
 
-bool Store::RunBatch(std::vector<Job*>& jobs) {
+void Store::RunBatch(const std::vector<Job*>& jobs) {
   bool boards = false;
   for (Job* job : jobs) {
-    job->rejection = nullptr;
+    job->failure = nullptr;
     boards = boards || job->touchesBoards;
   }
-  Connection& connection = Writer();
-  connection.BeginWrite();
-  try {
-    if (boards && connection.GetDialect() == Dialect::Postgres) connection.Query(kPgBoardLock);
+  // Rejections of batchable writes are read once the batch has committed.
+  const auto collectRejections = [&] {
     for (Job* job : jobs) {
-      try {
-        job->run(connection);
-      } catch (const ApiError&) {
-        job->rejection = std::current_exception();
+      if (job->batchable != nullptr && job->batchable->Rejection()) {
+        job->failure = job->batchable->Rejection();
       }
+    }
+  };
+  Connection& connection = Writer();
+  try {
+    if (boards && connection.GetDialect() == Dialect::Postgres) {
+      connection.ExecuteScript(kPgBeginWithBoardLock);
+    } else {
+      connection.BeginWrite();
+    }
+    for (std::size_t i = 0; i < jobs.size();) {
+      Job* job = jobs[i];
+      if (job->batchable == nullptr) {
+        try {
+          job->run(connection);
+        } catch (const ApiError&) {
+          job->failure = std::current_exception();  // rejected before it changed anything
+        }
+        ++i;
+        continue;
+      }
+      std::vector<BatchableWrite*> group;
+      for (; i < jobs.size() && jobs[i]->batchable != nullptr &&
+             jobs[i]->batchable->Kind() == job->batchable->Kind();
+           ++i) {
+        jobs[i]->batchable->ClearRejection();
+        group.push_back(jobs[i]->batchable);
+      }
+      job->batchable->RunTogether(connection, group);
     }
     connection.Commit();
   } catch (...) {
     RollbackQuietly(connection);
     throw;
   }
-  if (boards) {
-    CommitHook hook;
-    {
-      std::lock_guard lock(mutex_);
-      hook = boardHook_;
-    }
-    if (hook) {
-      try {
-        hook(connection);
-      } catch (const std::exception& error) {
-        logger_.Warning(std::string("leaderboard index update failed: ") + error.what());
-      }
-    }
+  collectRejections();
+  if (!boards) return;
+  CommitHook hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = boardHook_;
   }
-  return true;
+  if (!hook) return;
+  try {
+    hook(connection);
+  } catch (const std::exception& error) {
+    logger_.Warning(std::string("leaderboard index update failed: ") + error.what());
+  }
 }
 
 void Store::ProcessBatch(std::vector<std::unique_ptr<Job>>& batch) {
@@ -151,35 +230,22 @@ void Store::ProcessBatch(std::vector<std::unique_ptr<Job>>& batch) {
     jobs.push_back(job.get());
   try {
     RunBatch(jobs);
-    for (Job* job : jobs) {
-      if (job->rejection) {
-        job->done.set_exception(job->rejection);
-      } else {
-        job->done.set_value();
-      }
-    }
     return;
   } catch (const std::exception& error) {
     if (jobs.size() == 1) {
       logger_.Warning(std::string("database write failed: ") + error.what());
-      jobs[0]->done.set_exception(std::current_exception());
+      jobs[0]->failure = std::current_exception();
       return;
     }
     logger_.Warning(std::string("database batch failed, retrying its writes one by one: ") +
                     error.what());
   }
   for (Job* job : jobs) {
-    std::vector<Job*> single{job};
     try {
-      RunBatch(single);
-      if (job->rejection) {
-        job->done.set_exception(job->rejection);
-      } else {
-        job->done.set_value();
-      }
+      RunBatch({job});
     } catch (const std::exception& error) {
       logger_.Warning(std::string("database write failed: ") + error.what());
-      job->done.set_exception(std::current_exception());
+      job->failure = std::current_exception();
     }
   }
 }

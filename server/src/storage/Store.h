@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "storage/BatchableWrite.h"
 #include "storage/Connection.h"
 #include "storage/ConnectionPool.h"
 #include "storage/DatabaseUrl.h"
@@ -89,36 +90,49 @@ class Store {
   template <class F>
   auto Write(F&& fn, bool touchesBoards = false) -> std::invoke_result_t<F&, Connection&> {
     using Result = std::invoke_result_t<F&, Connection&>;
+    auto job = std::make_unique<Job>();
+    job->touchesBoards = touchesBoards;
     if constexpr (std::is_void_v<Result>) {
-      Submit([&fn](Connection& c) { fn(c); }, touchesBoards);
+      job->run = [&fn](Connection& c) { fn(c); };
+      Submit(std::move(job));
     } else {
       std::optional<Result> result;
-      Submit([&fn, &result](Connection& c) { result = fn(c); }, touchesBoards);
+      job->run = [&fn, &result](Connection& c) { result = fn(c); };
+      Submit(std::move(job));
       return std::move(*result);
     }
   }
+
+  // Runs `write` in the writer's next transaction, together with neighbouring writes of its
+  // kind, and returns once it is committed; rethrows its rejection.
+  void WriteBatchable(BatchableWrite& write, bool touchesBoards = false);
 
   // Finishes queued writes, then stops the writer. Later writes fail.
   void Stop();
 
  private:
   struct Job {
-    std::function<void(Connection&)> run;
+    std::function<void(Connection&)> run;  // or:
+    BatchableWrite* batchable = nullptr;
     bool touchesBoards = false;
     std::promise<void> done;
-    std::exception_ptr rejection;  // set when the job threw ApiError
+    std::exception_ptr failure;  // the outcome, when not success
   };
 
   std::unique_ptr<Connection> Connect(bool writer) const;
-  void Submit(std::function<void(Connection&)> run, bool touchesBoards);
+  void Submit(std::unique_ptr<Job> job);
   void WriterLoop();
-  bool RunBatch(std::vector<Job*>& jobs);  // true when committed
+  void AcknowledgeLoop();
+  // One transaction for all jobs; throws when it did not commit.
+  void RunBatch(const std::vector<Job*>& jobs);
+  // Runs the batch, retrying its jobs one by one if it failed; records each job's outcome.
   void ProcessBatch(std::vector<std::unique_ptr<Job>>& jobs);
   Connection& Writer();
   static void RollbackQuietly(Connection& connection);
 
   DatabaseUrl url_;
   StoreOptions options_;
+  int sqliteLock_ = -1;  // SQLite: held for the life of the store
   const Logger& logger_;
   ConnectionPool readers_;
   std::unique_ptr<Connection> writer_;
@@ -129,6 +143,13 @@ class Store {
   std::deque<std::unique_ptr<Job>> queue_;
   bool stopping_ = false;
   std::thread thread_;
+
+  // Committed batches whose callers are still to be woken, in commit order.
+  std::mutex ackMutex_;
+  std::condition_variable ackReady_;
+  std::deque<std::vector<std::unique_ptr<Job>>> acks_;
+  bool ackStopping_ = false;
+  std::thread acker_;
 };
 
 }  // namespace tintrix::server

@@ -79,7 +79,8 @@ TEST_P(HealthAndLogsApi, NoPasswordTokenOrSecretReachesTheLog) {
 TEST_P(HealthAndLogsApi, TheLibraryWritesNothingToStandardOutput) {
   ::testing::internal::CaptureStdout();
   {
-    TestServer quiet(Database(), TestConfig(Database()));
+    const TestDatabase database(GetParam());
+    TestServer quiet(database, TestConfig(database));
     HttpClient client = quiet.Client();
     client.Post("/v1/auth/anonymous", "");
     client.Get("/v1/nothing");

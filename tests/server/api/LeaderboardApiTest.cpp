@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 
 #include "support/TestServer.h"
 
@@ -97,6 +98,30 @@ TEST_P(LeaderboardApi, UploadsKeepTheBetterScoreButAlwaysTakeNameAndExtra) {
   ASSERT_EQ(Upload(player, kSurvival, "Renamed", 12).status, 200);
   ASSERT_EQ(Upload(player, kSurvival, "Renamed", 3).status, 200);
   EXPECT_EQ(Mine(player, kSurvival)["score"], 12);
+}
+
+// Uploads that meet in one batch fold together as if applied in turn.
+TEST_P(LeaderboardApi, ConcurrentUploadsOfOnePlayerKeepTheBestScore) {
+  const Player player = SignInAnonymously();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      HttpClient client(ServerUnderTest().Port());
+      for (int i = 0; i < 25; ++i) {
+        const int score = t * 25 + i;
+        const HttpResult result = client.Put(
+            "/v1/leaderboards/" + kSurvival + "/entries/me",
+            Json{{"name", "P" + std::to_string(score)}, {"score", score}}.dump(), player.token);
+        EXPECT_EQ(result.status, 200) << result.body;
+        // The answer shows a state at least as good as this upload.
+        EXPECT_GE(result.Json()["entry"]["score"].get<int>(), score);
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(Mine(player, kSurvival)["score"], 199);
+  EXPECT_EQ(Count(kSurvival), 1);
 }
 
 TEST_P(LeaderboardApi, ABoardWithTheLatestRuleTakesEveryUpload) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/TestServer.h"
 
@@ -156,6 +157,42 @@ TEST_P(NodeApi, ThePlayersWholeNodeHasASizeLimit) {
   EXPECT_EQ(Http().Get(Node("/B"), player_.token).body, chunk);
 }
 
+class SmallNodeApi : public NodeApi {
+ protected:
+  void Configure(Config& config) override { config.nodes.maxNodeBytes = 16 * 1024; }
+};
+
+// Concurrent writes meet in one transaction (and, on PostgreSQL, one statement): every
+// accepted change must land, and a refused one must not take its neighbours with it.
+TEST_P(SmallNodeApi, ConcurrentWritesAllLandAndARefusedOneHarmsNoOther) {
+  const Player other = SignInAnonymously();
+  const std::string huge = "\"" + std::string(20 * 1024, 'x') + "\"";
+  std::vector<std::thread> threads;
+  std::vector<int> refused(16, 0);
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&, t] {
+      HttpClient client(ServerUnderTest().Port());
+      const Player& who = t % 2 == 0 ? player_ : other;
+      for (int i = 0; i < 20; ++i) {
+        const std::string child = "c" + std::to_string(t) + "_" + std::to_string(i);
+        const std::string value = i == 7 ? huge : std::to_string(i);
+        const HttpResult result = client.Patch("/v1/db/Users/" + who.uid + "/Log",
+                                               "{\"" + child + "\":" + value + "}", who.token);
+        if (result.status == 413) ++refused[t];
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  for (int t = 0; t < 16; ++t)
+    EXPECT_EQ(refused[t], 1) << t;
+  for (const Player* who : std::vector<const Player*>{&player_, &other}) {
+    const auto log = Http().Get("/v1/db/Users/" + who->uid + "/Log", who->token).Json();
+    ASSERT_TRUE(log.is_object());
+    EXPECT_EQ(log.size(), 8u * 19u);
+  }
+}
+
 TEST_P(NodeApi, TheConnectionSignalSaysConnected) {
   EXPECT_EQ(Http().Get("/v1/db/.info/connected").body, "true");
   const std::string stream =
@@ -165,6 +202,7 @@ TEST_P(NodeApi, TheConnectionSignalSaysConnected) {
 }
 
 TINTRIX_INSTANTIATE_FOR_STORES(NodeApi);
+TINTRIX_INSTANTIATE_FOR_STORES(SmallNodeApi);
 
 }  // namespace
 }  // namespace tintrix::server::testing

@@ -25,6 +25,7 @@ class HttpClient::Impl {
  public:
   Impl(const std::string& host, int port) : client(host, port) {
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     client.set_url_encode(false);  // paths go out exactly as the test wrote them
     client.set_connection_timeout(5, 0);
     client.set_read_timeout(30, 0);

@@ -13,6 +13,10 @@ std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
+void PrintTo(StoreKind kind, std::ostream* out) {
+  *out << (kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
 TestDatabase::TestDatabase(StoreKind kind) : kind_(kind) {
   if (kind == StoreKind::Postgres) pg_ = std::make_unique<PgDatabase>();
 }

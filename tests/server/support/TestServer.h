@@ -21,6 +21,7 @@ namespace tintrix::server::testing {
 enum class StoreKind { Sqlite, Postgres };
 
 std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info);
+void PrintTo(StoreKind kind, std::ostream* out);
 
 // A PostgreSQL test without a server skips locally and fails in CI (CI=true), so CI cannot
 // pass without having run it.
