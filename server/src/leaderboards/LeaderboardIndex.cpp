@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "storage/Connection.h"
+#include "storage/Store.h"
 
 namespace tintrix::server {
 namespace {
@@ -93,6 +94,16 @@ void LeaderboardIndex::CatchUp(Connection& db) {
     }
     if (static_cast<std::int64_t>(rows.size()) < kPage) return;
   }
+}
+
+void LeaderboardIndex::Follow(Store& store) {
+  const std::uint64_t arrived = followsStarted_.load();
+  std::lock_guard lock(followMutex_);
+  // A catch-up that started after this reader arrived has seen all it needs.
+  if (lastFollowFinished_ > arrived) return;
+  const std::uint64_t started = ++followsStarted_;
+  store.Read([&](Connection& db) { CatchUp(db); });
+  lastFollowFinished_ = started;
 }
 
 void LeaderboardIndex::Prune(Connection& db, std::int64_t retention) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 namespace tintrix::server {
 
 class Connection;
+class Store;
 
 // The rank index of every board, kept in step with the database through lb_log: every change
 // of an entry's place is a log row written by a trigger in the same transaction, and writers
@@ -25,6 +28,10 @@ class LeaderboardIndex {
   void Rebuild(Connection& db);
   // Applies log rows committed since the last call.
   void CatchUp(Connection& db);
+  // CatchUp for a reader that must see every write acknowledged before it arrived: readers
+  // that arrive together share one query instead of each sending their own.
+  // Waiting readers hold no database connection; the catch-up borrows one.
+  void Follow(Store& store);
   // Drops log rows older than `retention` rows behind this index (writer connection only).
   void Prune(Connection& db, std::int64_t retention);
 
@@ -45,6 +52,10 @@ class LeaderboardIndex {
     bool hasNew;
     BoardIndex::Key newKey;
   };
+
+  std::mutex followMutex_;
+  std::atomic<std::uint64_t> followsStarted_{0};
+  std::uint64_t lastFollowFinished_ = 0;  // the start number of the last finished follow
 
   mutable std::shared_mutex mutex_;
   std::map<std::string, BoardIndex> boards_;

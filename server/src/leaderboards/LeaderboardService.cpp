@@ -50,8 +50,8 @@ const LeaderboardConfig& LeaderboardService::Board(const std::string& key) const
   return found->second;
 }
 
-void LeaderboardService::Follow(Connection& db) {
-  if (db.GetDialect() == Dialect::Postgres) index_.CatchUp(db);
+void LeaderboardService::Follow() {
+  if (store_.GetDialect() == Dialect::Postgres) index_.Follow(store_);
 }
 
 LeaderboardService::Json LeaderboardService::EntryJson(const std::string&, const EntryRecord& entry,
@@ -127,8 +127,8 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
     throw ApiError::BadRequest(
         "INVALID_QUERY", "skip must be 0 or more and take 0 to " + std::to_string(kMaxTake) + ".");
   }
+  Follow();
   return store_.Read([&](Connection& db) {
-    Follow(db);
     const auto keys = index_.WithBoard(key, [&](const BoardIndex& index) {
       return index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
     });
@@ -155,8 +155,8 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
 
 LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const std::string& uid) {
   Board(key);
+  Follow();
   return store_.Read([&](Connection& db) {
-    Follow(db);
     const auto entry = entries::Find(db, key, uid);
     if (!entry) {
       throw ApiError::NotFound("ENTRY_NOT_FOUND", "You have no entry on this board.");
@@ -171,12 +171,10 @@ LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const 
 
 LeaderboardService::Json LeaderboardService::Count(const std::string& key) {
   Board(key);
-  return store_.Read([&](Connection& db) {
-    Follow(db);
-    Json out;
-    out["count"] = index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
-    return out;
-  });
+  Follow();
+  Json out;
+  out["count"] = index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
+  return out;
 }
 
 LeaderboardService::Json LeaderboardService::DeleteMine(const std::string& key,

@@ -44,7 +44,7 @@ class LeaderboardService {
  private:
   const LeaderboardConfig& Board(const std::string& key) const;
   // Reads on PostgreSQL first apply what other server processes committed.
-  void Follow(Connection& db);
+  void Follow();
   Json EntryJson(const std::string& board, const struct EntryRecord& entry, std::int64_t rank,
                  bool mine) const;
 
