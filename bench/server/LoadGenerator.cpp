@@ -1,7 +1,8 @@
 // tintrix-loadgen: measures the backend on loopback. Seeds the survival board with --entries
 // entries through the storage layer, starts the server in-process, then drives uploads, top-10
-// reads, own-rank reads and node writes over keep-alive connections and prints one markdown
-// table row per scenario (requests per second, p50 and p99 latency).
+// reads, own-rank reads and node writes over keep-alive connections (an event-loop client, as
+// redis-benchmark is) and prints one markdown table row per scenario (requests per second,
+// p50 and p99 latency).
 #include <fmt/core.h>
 #include <httplib.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "BoardSeeder.h"
+#include "EventLoopClient.h"
 #include "LoadRun.h"
 #include "tintrix/server/ConfigFile.h"
 #include "tintrix/server/Server.h"
@@ -24,7 +26,7 @@ struct Player {
   std::string token;
 };
 
-// One keep-alive client per load thread.
+// Keep-alive clients for setting up the players (not timed).
 class Connections {
  public:
   Connections(int count, int port) {
@@ -42,34 +44,9 @@ class Connections {
   std::vector<std::unique_ptr<httplib::Client>> clients_;
 };
 
-int StatusOf(const httplib::Result& result) {
-  return result ? result->status : 0;
-}
-
 httplib::Headers Bearer(const std::string& token) {
   return {{"Authorization", "Bearer " + token}};
 }
-
-class Scenario : public Requester {
- public:
-  using Body = std::function<int(httplib::Client&, const Player&, std::uint64_t)>;
-  Scenario(Connections& connections, const std::vector<Player>& players, int threads, Body body)
-      : connections_(connections), players_(players), threads_(threads), body_(std::move(body)) {}
-
-  int Send(int connection, std::uint64_t sequence) override {
-    // Each connection takes its own slice of the players.
-    const auto index =
-        (static_cast<std::uint64_t>(connection) + sequence * static_cast<std::uint64_t>(threads_)) %
-        players_.size();
-    return body_(connections_[connection], players_[index], sequence);
-  }
-
- private:
-  Connections& connections_;
-  const std::vector<Player>& players_;
-  int threads_;
-  Body body_;
-};
 
 }  // namespace
 }  // namespace tintrix::server::bench
@@ -84,6 +61,7 @@ int main(int argc, char** argv) {
   int connections = 50;
   int players = 1000;
   double seconds = 5;
+  int clientThreads = 2;
   app.add_option("--db", database, "sqlite:PATH or postgresql://... (a fresh database)")
       ->required();
   app.add_option("--label", label, "store name for the report (default: from --db)");
@@ -92,6 +70,8 @@ int main(int argc, char** argv) {
   app.add_option("--connections", connections, "keep-alive connections")->capture_default_str();
   app.add_option("--players", players, "players signed in for the load")->capture_default_str();
   app.add_option("--seconds", seconds, "duration of each scenario")->capture_default_str();
+  app.add_option("--client-threads", clientThreads, "threads driving the connections")
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
   if (label.empty()) label = database.starts_with("sqlite:") ? "SQLite" : "PostgreSQL";
 
@@ -118,9 +98,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  Connections pool(connections, started.port);
   std::vector<Player> roster(static_cast<std::size_t>(players));
   {
+    // Closed before the timed part, so that they hold no server thread.
+    Connections pool(connections, started.port);
     std::vector<std::thread> threads;
     for (int c = 0; c < connections; ++c) {
       threads.emplace_back([&, c] {
@@ -139,35 +120,43 @@ int main(int argc, char** argv) {
   }
 
   const std::string board = "/v1/leaderboards/" + survival.key;
-  std::vector<std::pair<std::string, Scenario::Body>> scenarios = {
+  // Each connection works through its own slice of the players.
+  auto player = [&](int connection, std::uint64_t sequence) -> const Player& {
+    const auto index = (static_cast<std::uint64_t>(connection) +
+                        sequence * static_cast<std::uint64_t>(connections)) %
+                       roster.size();
+    return roster[index];
+  };
+  using Make = EventLoopClient::MakeRequest;
+  const std::vector<std::pair<std::string, Make>> scenarios = {
       {"upload",
-       [&](httplib::Client& client, const Player& player, std::uint64_t sequence) {
-         const auto score = static_cast<int>((sequence * 2654435761u) % 1000000);
-         return StatusOf(client.Put(
-             board + "/entries/me", Bearer(player.token),
-             fmt::format(R"({{"name":"Bench_{}","score":{},"extra":"3"}})", sequence % 100, score),
-             "application/json"));
+       [&](int c, std::uint64_t i) {
+         const auto score =
+             static_cast<int>((i * 2654435761u + static_cast<unsigned>(c)) % 1000000);
+         return EventLoopClient::Request(
+             "PUT", board + "/entries/me", player(c, i).token,
+             fmt::format(R"({{"name":"Bench_{}","score":{},"extra":"3"}})", i % 100, score));
        }},
       {"top-10",
-       [&](httplib::Client& client, const Player&, std::uint64_t) {
-         return StatusOf(client.Get(board + "/entries?skip=0&take=10"));
+       [&](int, std::uint64_t) {
+         return EventLoopClient::Request("GET", board + "/entries?skip=0&take=10", "", "");
        }},
       {"own-rank",
-       [&](httplib::Client& client, const Player& player, std::uint64_t) {
-         return StatusOf(client.Get(board + "/entries/me", Bearer(player.token)));
+       [&](int c, std::uint64_t i) {
+         return EventLoopClient::Request("GET", board + "/entries/me", player(c, i).token, "");
        }},
       {"node-write",
-       [&](httplib::Client& client, const Player& player, std::uint64_t sequence) {
-         return StatusOf(
-             client.Put("/v1/db/Users/" + player.uid + "/Data/UserStats", Bearer(player.token),
-                        fmt::format(R"({{"BestStreak":{},"SurvivalScore":{},"SpeedScore":99999}})",
-                                    sequence % 50, sequence),
-                        "application/json"));
+       [&](int c, std::uint64_t i) {
+         const Player& p = player(c, i);
+         return EventLoopClient::Request(
+             "PUT", "/v1/db/Users/" + p.uid + "/Data/UserStats", p.token,
+             fmt::format(R"({{"BestStreak":{},"SurvivalScore":{},"SpeedScore":99999}})", i % 50,
+                         i));
        }},
   };
-  for (auto& [name, body] : scenarios) {
-    Scenario scenario(pool, roster, connections, body);
-    const LoadResult result = RunLoad(name, connections, seconds, scenario);
+  EventLoopClient client(started.port, connections, clientThreads);
+  for (const auto& [name, make] : scenarios) {
+    const LoadResult result = RunLoad(name, client, seconds, make);
     fmt::print("| {} | {} | {} | {:.0f} | {:.2f} | {:.2f} | {} |\n", label, entries, name,
                result.PerSecond(), result.p50Millis, result.p99Millis, result.failures);
     std::fflush(stdout);

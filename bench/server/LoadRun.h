@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "EventLoopClient.h"
 
 namespace tintrix::server::bench {
 
@@ -16,15 +17,8 @@ struct LoadResult {
   double PerSecond() const { return seconds > 0 ? static_cast<double>(requests) / seconds : 0; }
 };
 
-// One request of a scenario, sent on connection `connection` (a keep-alive client of its own);
-// returns the HTTP status.
-class Requester {
- public:
-  virtual ~Requester() = default;
-  virtual int Send(int connection, std::uint64_t sequence) = 0;
-};
-
-// Runs `connections` threads, each looping over requests for `seconds`, and measures them.
-LoadResult RunLoad(const std::string& name, int connections, double seconds, Requester& requester);
+// Drives one scenario for `seconds` and measures it.
+LoadResult RunLoad(const std::string& name, EventLoopClient& client, double seconds,
+                   const EventLoopClient::MakeRequest& makeRequest);
 
 }  // namespace tintrix::server::bench

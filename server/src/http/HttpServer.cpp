@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,6 +64,13 @@ class HttpServer::Impl {
     server_.set_write_timeout(config.readTimeoutSeconds, 0);
     server_.set_payload_max_length(config.maxBodyBytes);
     server_.set_tcp_nodelay(true);
+    // The library's default adds SO_REUSEPORT, which would let a second server bind the same
+    // port and quietly take half the connections; SO_REUSEADDR alone is the usual choice.
+    server_.set_socket_options([this](socket_t socket) {
+      const int yes = 1;
+      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      listening_ = socket;
+    });
     // One catch-all per method; our router does the rest. (A pre-routing handler would run
     // before the body is read.)
     auto serve = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); };
@@ -113,6 +121,7 @@ class HttpServer::Impl {
   }
 
   httplib::Server server_;
+  socket_t listening_ = -1;
 
  private:
   HttpConfig config_;
@@ -139,6 +148,9 @@ std::uint16_t HttpServer::Bind(const std::string& host, std::uint16_t port, std:
             " (address in use, or not an address of this machine)";
     return 0;
   }
+  // The library listens with a backlog of 5; a burst of new connections would overflow it
+  // and be dropped. Listening again only raises the backlog.
+  if (impl_->listening_ >= 0) ::listen(impl_->listening_, SOMAXCONN);
   return static_cast<std::uint16_t>(bound);
 }
 
