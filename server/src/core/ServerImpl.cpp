@@ -137,7 +137,7 @@ void ServerImpl::Open(Config config) {
   watch_ = std::make_unique<ConnectionWatch>(config.http.connectionHeartbeatSeconds,
                                              std::max(1, config.http.threads / 4));
   boards_ = std::make_unique<LeaderboardService>(*store_, config.leaderboards,
-                                                 config.database.logRetention);
+                                                 config.database.logRetention, logger_);
   boards_->Load();
   remoteConfig_ = std::make_unique<RemoteConfigService>(*store_, config.remoteConfig);
   ads_ = std::make_unique<AdInventory>(config.adUnits);

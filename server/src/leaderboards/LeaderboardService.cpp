@@ -1,10 +1,12 @@
 #include "leaderboards/LeaderboardService.h"
 
+#include <chrono>
 #include <limits>
 
 #include "auth/EmailRules.h"
 #include "core/ApiError.h"
 #include "core/Clock.h"
+#include "core/Logger.h"
 #include "http/JsonBody.h"
 #include "leaderboards/LeaderboardRepository.h"
 #include "leaderboards/UploadWrite.h"
@@ -23,8 +25,8 @@ std::vector<std::string> Keys(const std::vector<LeaderboardConfig>& boards) {
 }  // namespace
 
 LeaderboardService::LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards,
-                                       std::int64_t logRetention)
-    : store_(store), logRetention_(logRetention), index_(Keys(boards)) {
+                                       std::int64_t logRetention, const Logger& logger)
+    : store_(store), logger_(logger), logRetention_(logRetention), index_(Keys(boards)) {
   for (auto& board : boards) {
     order_.push_back(board.key);
     boards_.emplace(board.key, std::move(board));
@@ -32,10 +34,20 @@ LeaderboardService::LeaderboardService(Store& store, std::vector<LeaderboardConf
 }
 
 void LeaderboardService::Load() {
+  const auto started = std::chrono::steady_clock::now();
   store_.Read([&](Connection& db) {
     index_.Rebuild(db);
     if (db.GetDialect() == Dialect::Sqlite) nextSeq_ = entries::LargestSeq(db) + 1;
   });
+  std::size_t total = 0;
+  for (const auto& key : order_) {
+    total += index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
+  }
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+  logger_.Info("leaderboard index: " + std::to_string(total) + " entries on " +
+               std::to_string(order_.size()) + " boards in " + std::to_string(millis) + " ms");
   store_.SetBoardCommitHook([this](Connection& db) {
     index_.CatchUp(db);
     index_.Prune(db, logRetention_);

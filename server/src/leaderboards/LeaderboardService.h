@@ -14,6 +14,7 @@
 namespace tintrix::server {
 
 class Connection;
+class Logger;
 class Store;
 
 // Boards declared in configuration: one entry per player, ranks from the in-memory index,
@@ -22,8 +23,8 @@ class LeaderboardService {
  public:
   using Json = nlohmann::ordered_json;
 
-  LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards,
-                     std::int64_t logRetention);
+  LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards, std::int64_t logRetention,
+                     const Logger& logger);
 
   // Loads the index; called once before serving.
   void Load();
@@ -49,6 +50,7 @@ class LeaderboardService {
                  bool mine) const;
 
   Store& store_;
+  const Logger& logger_;
   std::map<std::string, LeaderboardConfig> boards_;
   std::vector<std::string> order_;  // keys as configured
   std::int64_t logRetention_;

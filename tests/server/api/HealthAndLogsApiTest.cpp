@@ -28,6 +28,19 @@ TEST_P(HealthAndLogsApi, UnknownEndpointsAndMethodsGetJsonErrors) {
   EXPECT_EQ(method.Header("Allow"), "GET");
 }
 
+TEST_P(HealthAndLogsApi, ASecondServerCannotTakeAPortInUse) {
+  const TestDatabase other(GetParam());
+  Options options;
+  options.port = static_cast<std::uint16_t>(ServerUnderTest().Port());
+  options.config = TestConfig(other);
+  options.log = [](LogLevel, std::string_view) {};
+  Server second(std::move(options));
+  const StartResult started = second.Start();
+  EXPECT_FALSE(started);
+  EXPECT_NE(started.error.find("cannot listen"), std::string::npos) << started.error;
+  EXPECT_EQ(Http().Get("/healthz").status, 200);
+}
+
 // Every kind of secret passes through the server here; none may reach the log.
 TEST_P(HealthAndLogsApi, NoPasswordTokenOrSecretReachesTheLog) {
   std::vector<std::string> secrets = {"hunter2-password", AdminCredential(),

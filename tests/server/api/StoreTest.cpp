@@ -139,6 +139,20 @@ TEST_P(StoreTest, ReopeningMigratesNothingTwice) {
   EXPECT_EQ(rows[0].Int(0), 1);
 }
 
+// An SQLite file serves one server process; PostgreSQL serves several.
+TEST_P(StoreTest, ASecondStoreOnTheSameSqliteFileIsRefused) {
+  if (GetParam() == StoreKind::Sqlite) {
+    try {
+      Open();
+      FAIL() << "a second store opened the same SQLite file";
+    } catch (const StorageError& error) {
+      EXPECT_NE(std::string(error.what()).find("another server"), std::string::npos);
+    }
+  } else {
+    EXPECT_NO_THROW(Open());
+  }
+}
+
 TEST_P(StoreTest, WritesAfterStopFailInsteadOfHanging) {
   store_->Stop();
   EXPECT_THROW(store_->Write([](Connection&) {}), StorageError);
