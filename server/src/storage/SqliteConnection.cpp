@@ -45,8 +45,10 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
   sqlite3_extended_result_codes(db_.get(), 1);
   if (mode == Mode::ReadWrite) {
     ExecuteScript("PRAGMA journal_mode=WAL");
-    // FULL: the WAL is synced at every commit, so an acknowledged write survives a crash.
-    ExecuteScript("PRAGMA synchronous=FULL");
+    // NORMAL: a commit does not sync the WAL itself; the store syncs it before it answers
+    // (see Store), so the writer can run the next transaction while the disk catches up.
+    // Checkpoints still sync before they copy, so the WAL is never reused unsynced.
+    ExecuteScript("PRAGMA synchronous=NORMAL");
   } else {
     ExecuteScript("PRAGMA query_only=1");
   }

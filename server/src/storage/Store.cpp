@@ -52,6 +52,7 @@ Store::Store(Key, DatabaseUrl url, const StoreOptions& options, const Logger& lo
 
 Store::~Store() {
   Stop();
+  if (sqliteWal_ >= 0) ::close(sqliteWal_);
   if (sqliteLock_ >= 0) ::close(sqliteLock_);
 }
 
@@ -128,19 +129,31 @@ void Store::WriterLoop() {
 void Store::AcknowledgeLoop() {
   pthread_setname_np(pthread_self(), "tintrix-ack");
   while (true) {
-    std::vector<std::unique_ptr<Job>> batch;
+    std::deque<std::vector<std::unique_ptr<Job>>> batches;
     {
       std::unique_lock lock(ackMutex_);
       ackReady_.wait(lock, [&] { return ackStopping_ || !acks_.empty(); });
       if (acks_.empty()) return;
-      batch = std::move(acks_.front());
-      acks_.pop_front();
+      batches.swap(acks_);
     }
-    for (auto& job : batch) {
-      if (job->failure) {
-        job->done.set_exception(job->failure);
-      } else {
-        job->done.set_value();
+    // Every batch taken here has committed; one sync makes all of them durable.
+    std::exception_ptr unsynced;
+    if (url_.dialect == Dialect::Sqlite) {
+      if (sqliteWal_ < 0) sqliteWal_ = ::open((url_.target + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+      if (sqliteWal_ >= 0 && ::fdatasync(sqliteWal_) != 0) {
+        logger_.Error("cannot sync the database's WAL file; writes are not acknowledged");
+        unsynced = std::make_exception_ptr(StorageError("the database could not sync to disk"));
+      }
+    }
+    for (auto& batch : batches) {
+      for (auto& job : batch) {
+        if (job->failure) {
+          job->done.set_exception(job->failure);
+        } else if (unsynced) {
+          job->done.set_exception(unsynced);
+        } else {
+          job->done.set_value();
+        }
       }
     }
   }

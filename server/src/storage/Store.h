@@ -29,11 +29,14 @@ struct StoreOptions {
 // The database behind one interface for SQLite and PostgreSQL.
 //
 // Writes go through one writer thread that groups whatever is queued into one transaction
-// (group commit): callers block until that transaction has committed, so every acknowledged
-// write is durable, and concurrent writers share one fsync. A write job may throw ApiError
-// only before it changed anything; that rejects the job alone. Any other failure rolls the
-// batch back and its jobs are retried one by one, so one bad job cannot fail its neighbours.
-// Jobs may run more than once and must have no effect outside the connection.
+// (group commit); callers block until that transaction is committed and on disk, so every
+// acknowledged write is durable, and concurrent writers share one sync. On PostgreSQL the
+// commit waits for the server's WAL flush. On SQLite the commit returns at once and another
+// thread syncs the WAL file before it answers the batch's callers, so the writer already runs
+// the next transaction while the disk works, and one sync may cover several batches. A write job
+// may throw ApiError only before it changed anything; that rejects the job alone. Any other failure
+// rolls the batch back and its jobs are retried one by one, so one bad job cannot fail its
+// neighbours. Jobs may run more than once and must have no effect outside the connection.
 class Store {
  public:
   // Called on the writer thread after each commit of a batch with leaderboard jobs, before the
@@ -133,6 +136,7 @@ class Store {
   DatabaseUrl url_;
   StoreOptions options_;
   int sqliteLock_ = -1;  // SQLite: held for the life of the store
+  int sqliteWal_ = -1;   // SQLite: the WAL file, synced before acknowledging
   const Logger& logger_;
   ConnectionPool readers_;
   std::unique_ptr<Connection> writer_;
