@@ -24,6 +24,8 @@ struct Migration {
 // by all server processes; SQLite, with one server process per file, counts on from the
 // largest seq stored. lb_log records every change of an entry's place, in
 // commit order, for the in-memory rank index of every server process.
+// SQLite keeps the tables with text keys WITHOUT ROWID: one B-tree per table instead of a
+// table and a key index, so a write touches fewer pages.
 constexpr std::string_view kSqliteV1 = R"sql(
 CREATE TABLE users (
   uid TEXT PRIMARY KEY,
@@ -32,14 +34,14 @@ CREATE TABLE users (
   display_name TEXT,
   provider TEXT NOT NULL,
   created_at INTEGER NOT NULL
-);
+) WITHOUT ROWID;
 CREATE TABLE identities (
   provider TEXT NOT NULL,
   subject TEXT NOT NULL,
   uid TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
   email TEXT,
   PRIMARY KEY (provider, subject)
-);
+) WITHOUT ROWID;
 CREATE INDEX identities_uid ON identities(uid);
 CREATE TABLE sessions (
   id TEXT PRIMARY KEY,
@@ -47,18 +49,18 @@ CREATE TABLE sessions (
   secret_hash TEXT NOT NULL,
   expires_at INTEGER NOT NULL,
   created_at INTEGER NOT NULL
-);
+) WITHOUT ROWID;
 CREATE INDEX sessions_uid ON sessions(uid);
 CREATE TABLE nodes (
   uid TEXT PRIMARY KEY REFERENCES users(uid) ON DELETE CASCADE,
   body TEXT NOT NULL,
   updated_at INTEGER NOT NULL
-);
+) WITHOUT ROWID;
 CREATE TABLE config_params (
   name TEXT PRIMARY KEY,
   value TEXT NOT NULL,
   updated_at INTEGER NOT NULL
-);
+) WITHOUT ROWID;
 CREATE TABLE counters (
   name TEXT PRIMARY KEY,
   value INTEGER NOT NULL
@@ -74,7 +76,7 @@ CREATE TABLE lb_entries (
   seq INTEGER NOT NULL,
   updated_at INTEGER NOT NULL,
   PRIMARY KEY (board, owner)
-);
+) WITHOUT ROWID;
 CREATE INDEX lb_entries_order ON lb_entries(board, sort_key, seq);
 CREATE INDEX lb_entries_owner ON lb_entries(owner);
 CREATE TABLE lb_log (

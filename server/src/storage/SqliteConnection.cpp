@@ -77,7 +77,7 @@ void SqliteConnection::ExecuteScript(std::string_view sql) {
 }
 
 sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql, std::span<const Value> params) {
-  auto found = statements_.find(std::string(sql));
+  auto found = statements_.find(sql);
   sqlite3_stmt* statement = nullptr;
   if (found != statements_.end()) {
     statement = found->second.get();

@@ -39,8 +39,16 @@ class SqliteConnection : public Connection {
   sqlite3_stmt* Prepare(std::string_view sql, std::span<const Value> params);
   [[noreturn]] void Fail(std::string_view what) const;
 
+  // Looked up by the SQL text without copying it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
   std::unique_ptr<sqlite3, DbCloser> db_;
-  std::unordered_map<std::string, StatementPtr> statements_;
+  std::unordered_map<std::string, StatementPtr, TextHash, std::equal_to<>> statements_;
 };
 
 }  // namespace tintrix::server

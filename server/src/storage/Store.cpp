@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <utility>
 
 #include "core/ApiError.h"
@@ -39,8 +40,12 @@ std::unique_ptr<Store> Store::Open(const DatabaseUrl& url, const StoreOptions& o
     }
   }
   Migrate(*store->writer_, logger);
+  if (url.dialect == Dialect::Sqlite) store->writer_->ExecuteScript("PRAGMA wal_autocheckpoint=0");
   store->thread_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
   store->acker_ = std::thread([raw = store.get()] { raw->AcknowledgeLoop(); });
+  if (url.dialect == Dialect::Sqlite) {
+    store->checkpointer_ = std::thread([raw = store.get()] { raw->CheckpointLoop(); });
+  }
   return store;
 }
 
@@ -75,6 +80,7 @@ void Store::Stop() {
     stopping_ = true;
   }
   queued_.notify_all();
+  checkpointWake_.notify_all();
   if (thread_.joinable()) thread_.join();
   {
     std::lock_guard lock(ackMutex_);
@@ -82,6 +88,30 @@ void Store::Stop() {
   }
   ackReady_.notify_all();
   if (acker_.joinable()) acker_.join();
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void Store::CheckpointLoop() {
+  pthread_setname_np(pthread_self(), "tintrix-ckpt");
+  std::unique_ptr<Connection> connection;
+  std::uint64_t checkpointed = 0;
+  while (true) {
+    {
+      std::unique_lock lock(mutex_);
+      checkpointWake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stopping_; });
+      if (stopping_) return;  // closing the last connection checkpoints
+    }
+    const std::uint64_t commits = commits_.load();
+    if (commits == checkpointed) continue;
+    try {
+      if (!connection) connection = Connect(true);
+      // PASSIVE copies what it can without waiting for, or blocking, the writer or readers.
+      connection->Query("PRAGMA wal_checkpoint(PASSIVE)");
+      checkpointed = commits;
+    } catch (const std::exception& error) {
+      logger_.Warning(std::string("WAL checkpoint failed: ") + error.what());
+    }
+  }
 }
 
 void Store::Submit(std::unique_ptr<Job> job) {
@@ -217,6 +247,7 @@ void Store::RunBatch(const std::vector<Job*>& jobs) {
       job->batchable->RunTogether(connection, group);
     }
     connection.Commit();
+    ++commits_;
   } catch (...) {
     RollbackQuietly(connection);
     throw;

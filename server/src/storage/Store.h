@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -126,6 +128,7 @@ class Store {
   void Submit(std::unique_ptr<Job> job);
   void WriterLoop();
   void AcknowledgeLoop();
+  void CheckpointLoop();
   // One transaction for all jobs; throws when it did not commit.
   void RunBatch(const std::vector<Job*>& jobs);
   // Runs the batch, retrying its jobs one by one if it failed; records each job's outcome.
@@ -154,6 +157,11 @@ class Store {
   std::deque<std::vector<std::unique_ptr<Job>>> acks_;
   bool ackStopping_ = false;
   std::thread acker_;
+
+  // SQLite: WAL checkpoints run here rather than inside the writer's commits.
+  std::atomic<std::uint64_t> commits_{0};
+  std::condition_variable checkpointWake_;  // with mutex_; only Stop() signals it
+  std::thread checkpointer_;
 };
 
 }  // namespace tintrix::server

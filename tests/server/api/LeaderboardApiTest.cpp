@@ -124,6 +124,16 @@ TEST_P(LeaderboardApi, ConcurrentUploadsOfOnePlayerKeepTheBestScore) {
   EXPECT_EQ(Count(kSurvival), 1);
 }
 
+TEST_P(LeaderboardApi, NamesAndExtrasTravelUnchanged) {
+  const Player player = SignInAnonymously();
+  const std::string name = "a\"b\\c'd{e},f \xc3\xb1 NULL";
+  const std::string extra = "{\"x\":[1,2]}\\";
+  ASSERT_EQ(Upload(player, kSurvival, name, 3, extra).status, 200);
+  EXPECT_EQ(Mine(player, kSurvival)["name"], name);
+  EXPECT_EQ(Mine(player, kSurvival)["extra"], extra);
+  EXPECT_EQ(Top(kSurvival, 0, 1).front().name, name);
+}
+
 TEST_P(LeaderboardApi, ABoardWithTheLatestRuleTakesEveryUpload) {
   const Player player = SignInAnonymously();
   ASSERT_EQ(Upload(player, kLatest, "P", 30).status, 200);

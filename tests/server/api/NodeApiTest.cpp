@@ -49,6 +49,12 @@ TEST_P(NodeApi, KeepsMemberOrderNumberKindsAndEmptyContainers) {
             "\"n\":null,\"t\":true,\"u\":\"\xc3\xa9\"}");
 }
 
+TEST_P(NodeApi, QuotesBackslashesAndBracesSurviveTheStore) {
+  const std::string value = R"({"k\"ey{1},":"v\\al\"ue}","NULL":"{\"a\",\"b\"}"})";
+  ASSERT_EQ(Http().Put(Node("/Odd"), value, player_.token).status, 200);
+  EXPECT_EQ(Http().Get(Node("/Odd"), player_.token).body, value);
+}
+
 TEST_P(NodeApi, ReplacingANodeDropsWhatTheNewValueLacks) {
   ASSERT_EQ(Http().Put(Node("/Data"), kFirstRecord, player_.token).status, 200);
   ASSERT_EQ(Http().Patch(Node("/Data/UserPowers"), R"({"Freeze":2})", player_.token).status, 200);
