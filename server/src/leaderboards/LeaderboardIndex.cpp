@@ -1,0 +1,128 @@
+#include "leaderboards/LeaderboardIndex.h"
+
+#include <mutex>
+
+#include "storage/Connection.h"
+#include "storage/Store.h"
+
+namespace tintrix::server {
+namespace {
+
+constexpr std::int64_t kPage = 50000;
+
+std::int64_t PrunedThrough(Connection& db) {
+  const Rows rows = db.Query("SELECT value FROM counters WHERE name = 'lb_log_pruned'");
+  return rows.empty() ? 0 : rows[0].Int(0);
+}
+
+}  // namespace
+
+LeaderboardIndex::LeaderboardIndex(const std::vector<std::string>& boards) {
+  for (const auto& board : boards)
+    boards_[board];
+}
+
+std::int64_t LeaderboardIndex::Cursor() const {
+  std::shared_lock lock(mutex_);
+  return cursor_;
+}
+
+void LeaderboardIndex::Rebuild(Connection& db) {
+  std::map<std::string, BoardIndex> fresh;
+  std::int64_t cursor = 0;
+  db.BeginSnapshot();
+  try {
+    const Rows newest = db.Query("SELECT COALESCE(MAX(id), 0) FROM lb_log");
+    cursor = newest[0].Int(0);
+    {
+      std::shared_lock lock(mutex_);
+      for (const auto& [board, unused] : boards_)
+        fresh[board];
+    }
+    for (auto& [board, index] : fresh) {
+      // Keyset pages along the board's own index, so memory stays bounded on big boards.
+      BoardIndex::Key after{INT64_MIN, INT64_MIN};
+      while (true) {
+        const Rows rows = db.Query(
+            "SELECT sort_key, seq FROM lb_entries WHERE board = $1 AND (sort_key, seq) > ($2, $3) "
+            "ORDER BY sort_key, seq LIMIT $4",
+            {board, after.first, after.second, kPage});
+        for (const Row& row : rows)
+          index.Insert({row.Int(0), row.Int(1)});
+        if (static_cast<std::int64_t>(rows.size()) < kPage) break;
+        after = {rows.back().Int(0), rows.back().Int(1)};
+      }
+    }
+    db.Commit();
+  } catch (...) {
+    try {
+      db.Rollback();
+    } catch (...) {
+      // Nothing left to undo.
+    }
+    throw;
+  }
+  std::unique_lock lock(mutex_);
+  boards_ = std::move(fresh);
+  cursor_ = cursor;
+}
+
+void LeaderboardIndex::CatchUp(Connection& db) {
+  while (true) {
+    const std::int64_t from = Cursor();
+    const Rows rows = db.Query(
+        "SELECT id, board, old_key, old_seq, new_key, new_seq FROM lb_log WHERE id > $1 "
+        "ORDER BY id LIMIT $2",
+        {from, kPage});
+    if (rows.empty()) return;
+    // Ids skip after a rolled-back transaction; a skip over pruned rows means our view of
+    // the log is incomplete and the index must be rebuilt.
+    if (rows[0].Int(0) != from + 1 && PrunedThrough(db) > from) {
+      Rebuild(db);
+      continue;
+    }
+    std::unique_lock lock(mutex_);
+    for (const Row& row : rows) {
+      const std::int64_t id = row.Int(0);
+      if (id <= cursor_) continue;  // another thread got here first
+      const auto board = boards_.find(row.Text(1));
+      if (board != boards_.end()) {
+        if (!row.IsNull(2)) board->second.Erase({row.Int(2), row.Int(3)});
+        if (!row.IsNull(4)) board->second.Insert({row.Int(4), row.Int(5)});
+      }
+      cursor_ = id;
+    }
+    if (static_cast<std::int64_t>(rows.size()) < kPage) return;
+  }
+}
+
+void LeaderboardIndex::Follow(Store& store) {
+  const std::uint64_t arrived = followsStarted_.load();
+  std::lock_guard lock(followMutex_);
+  // A catch-up that started after this reader arrived has seen all it needs.
+  if (lastFollowFinished_ > arrived) return;
+  const std::uint64_t started = ++followsStarted_;
+  store.Read([&](Connection& db) { CatchUp(db); });
+  lastFollowFinished_ = started;
+}
+
+void LeaderboardIndex::Prune(Connection& db, std::int64_t retention) {
+  const std::int64_t cursor = Cursor();
+  if (prunedThrough_ == 0) prunedThrough_ = PrunedThrough(db);
+  if (cursor - prunedThrough_ < 2 * retention) return;
+  // A bounded step per call keeps the writer's transaction short.
+  const std::int64_t through = std::min(cursor - retention, prunedThrough_ + kPage);
+  db.BeginWrite();
+  try {
+    db.Execute("DELETE FROM lb_log WHERE id <= $1", {through});
+    db.Execute("UPDATE counters SET value = $1 WHERE name = 'lb_log_pruned' AND value < $1",
+               {through});
+    db.Commit();
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+  prunedThrough_ = through;
+}
+
+}  // namespace tintrix::server

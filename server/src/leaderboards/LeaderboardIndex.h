@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "leaderboards/BoardIndex.h"
+
+namespace tintrix::server {
+
+class Connection;
+class Store;
+
+// The rank index of every board, kept in step with the database through lb_log: every change
+// of an entry's place is a log row written by a trigger in the same transaction, and writers
+// hold a lock until commit so ids appear in commit order. An index that has applied the log up
+// to id N reflects every commit up to N — its own process's and any other's on the same
+// database. A process that fell behind the pruned part of the log rebuilds from the entries.
+class LeaderboardIndex {
+ public:
+  explicit LeaderboardIndex(const std::vector<std::string>& boards);
+
+  // Loads every entry of the known boards in one snapshot.
+  void Rebuild(Connection& db);
+  // Applies log rows committed since the last call.
+  void CatchUp(Connection& db);
+  // CatchUp for a reader that must see every write acknowledged before it arrived: readers
+  // that arrive together share one query instead of each sending their own.
+  // Waiting readers hold no database connection; the catch-up borrows one.
+  void Follow(Store& store);
+  // Drops log rows older than `retention` rows behind this index (writer connection only).
+  void Prune(Connection& db, std::int64_t retention);
+
+  template <class F>
+  auto WithBoard(const std::string& board, F&& fn) const {
+    std::shared_lock lock(mutex_);
+    return fn(boards_.at(board));
+  }
+
+  std::int64_t Cursor() const;
+
+ private:
+  struct Change {
+    std::int64_t id;
+    std::string board;
+    bool hasOld;
+    BoardIndex::Key oldKey;
+    bool hasNew;
+    BoardIndex::Key newKey;
+  };
+
+  std::mutex followMutex_;
+  std::atomic<std::uint64_t> followsStarted_{0};
+  std::uint64_t lastFollowFinished_ = 0;  // the start number of the last finished follow
+
+  mutable std::shared_mutex mutex_;
+  std::map<std::string, BoardIndex> boards_;
+  std::int64_t cursor_ = 0;
+  std::int64_t prunedThrough_ = 0;
+};
+
+}  // namespace tintrix::server

@@ -1,0 +1,104 @@
+#include "leaderboards/LeaderboardRepository.h"
+
+namespace tintrix::server::entries {
+namespace {
+
+// Name and extra follow every upload; the place (sort key and sequence) changes only when
+// the rule takes the new score: always under "latest" when it differs, only when it sorts
+// lower under "best". An unchanged place keeps its sequence, so ties stay as they were.
+// {seq} is a bound parameter on SQLite and the shared sequence on PostgreSQL.
+constexpr std::string_view kUploadBest =
+    "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
+    "SELECT $1, uid, $3, $4, $5, $6, {seq}, $7 FROM users WHERE uid = $2 "
+    "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
+    "updated_at = excluded.updated_at, "
+    "score = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.score "
+    "ELSE lb_entries.score END, "
+    "seq = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.seq "
+    "ELSE lb_entries.seq END, "
+    "sort_key = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.sort_key "
+    "ELSE lb_entries.sort_key END "
+    "RETURNING owner, name, score, extra, sort_key, seq";
+
+constexpr std::string_view kUploadLatest =
+    "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
+    "SELECT $1, uid, $3, $4, $5, $6, {seq}, $7 FROM users WHERE uid = $2 "
+    "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
+    "updated_at = excluded.updated_at, "
+    "score = excluded.score, "
+    "seq = CASE WHEN excluded.sort_key <> lb_entries.sort_key THEN excluded.seq "
+    "ELSE lb_entries.seq END, "
+    "sort_key = excluded.sort_key "
+    "RETURNING owner, name, score, extra, sort_key, seq";
+
+EntryRecord ReadEntry(const Row& row) {
+  return {row.Text(0), row.Text(1), row.Int(2), row.Text(3), {row.Int(4), row.Int(5)}};
+}
+
+std::string WithSeq(std::string_view sql, std::string_view seq) {
+  std::string out(sql);
+  out.replace(out.find("{seq}"), 5, seq);
+  return out;
+}
+
+}  // namespace
+
+std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score) {
+  return board.order == SortOrder::Ascending ? score : -score;
+}
+
+std::optional<EntryRecord> Upload(Connection& db, const LeaderboardConfig& board,
+                                  const std::string& owner, const std::string& name,
+                                  std::int64_t score, const std::string& extra, std::int64_t now,
+                                  std::optional<std::int64_t> seq) {
+  static const std::string kSqlite[] = {WithSeq(kUploadBest, "$8"), WithSeq(kUploadLatest, "$8")};
+  static const std::string kPostgres[] = {WithSeq(kUploadBest, "nextval('lb_seq')"),
+                                          WithSeq(kUploadLatest, "nextval('lb_seq')")};
+  const int rule = board.update == UpdateRule::Best ? 0 : 1;
+  const Rows rows =
+      seq ? db.Query(kSqlite[rule],
+                     {board.key, owner, name, score, extra, SortKey(board, score), now, *seq})
+          : db.Query(kPostgres[rule],
+                     {board.key, owner, name, score, extra, SortKey(board, score), now});
+  if (rows.empty()) return std::nullopt;
+  return ReadEntry(rows[0]);
+}
+
+std::int64_t LargestSeq(Connection& db) {
+  return db.Query("SELECT COALESCE(MAX(seq), 0) FROM lb_entries")[0].Int(0);
+}
+
+std::optional<EntryRecord> Find(Connection& db, const std::string& board,
+                                const std::string& owner) {
+  const Rows rows = db.Query(
+      "SELECT owner, name, score, extra, sort_key, seq FROM lb_entries "
+      "WHERE board = $1 AND owner = $2",
+      {board, owner});
+  if (rows.empty()) return std::nullopt;
+  return ReadEntry(rows[0]);
+}
+
+std::vector<EntryRecord> Between(Connection& db, const std::string& board,
+                                 const BoardIndex::Key& first, const BoardIndex::Key& last,
+                                 std::int64_t limit) {
+  const Rows rows = db.Query(
+      "SELECT owner, name, score, extra, sort_key, seq FROM lb_entries "
+      "WHERE board = $1 AND (sort_key, seq) >= ($2, $3) AND (sort_key, seq) <= ($4, $5) "
+      "ORDER BY sort_key, seq LIMIT $6",
+      {board, first.first, first.second, last.first, last.second, limit});
+  std::vector<EntryRecord> out;
+  out.reserve(rows.size());
+  for (const Row& row : rows)
+    out.push_back(ReadEntry(row));
+  return out;
+}
+
+bool Delete(Connection& db, const std::string& board, const std::string& owner) {
+  return db.Execute("DELETE FROM lb_entries WHERE board = $1 AND owner = $2", {board, owner}) == 1;
+}
+
+std::int64_t DeleteAll(Connection& db, const std::string& owner) {
+  return db.Execute("DELETE FROM lb_entries WHERE owner = $1", {owner});
+}
+
+}  // namespace tintrix::server::entries

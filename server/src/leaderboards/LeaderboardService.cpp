@@ -1,0 +1,210 @@
+#include "leaderboards/LeaderboardService.h"
+
+#include <chrono>
+#include <limits>
+
+#include "auth/EmailRules.h"
+#include "core/ApiError.h"
+#include "core/Clock.h"
+#include "core/Logger.h"
+#include "http/JsonBody.h"
+#include "leaderboards/LeaderboardRepository.h"
+#include "leaderboards/UploadWrite.h"
+#include "storage/Store.h"
+
+namespace tintrix::server {
+namespace {
+
+std::vector<std::string> Keys(const std::vector<LeaderboardConfig>& boards) {
+  std::vector<std::string> keys;
+  for (const auto& board : boards)
+    keys.push_back(board.key);
+  return keys;
+}
+
+}  // namespace
+
+LeaderboardService::LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards,
+                                       std::int64_t logRetention, const Logger& logger)
+    : store_(store), logger_(logger), logRetention_(logRetention), index_(Keys(boards)) {
+  for (auto& board : boards) {
+    order_.push_back(board.key);
+    boards_.emplace(board.key, std::move(board));
+  }
+}
+
+void LeaderboardService::Load() {
+  const auto started = std::chrono::steady_clock::now();
+  store_.Read([&](Connection& db) {
+    index_.Rebuild(db);
+    if (db.GetDialect() == Dialect::Sqlite) nextSeq_ = entries::LargestSeq(db) + 1;
+  });
+  std::size_t total = 0;
+  for (const auto& key : order_) {
+    total += index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
+  }
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+  logger_.Info("leaderboard index: " + std::to_string(total) + " entries on " +
+               std::to_string(order_.size()) + " boards in " + std::to_string(millis) + " ms");
+  store_.SetBoardCommitHook([this](Connection& db) {
+    index_.CatchUp(db);
+    index_.Prune(db, logRetention_);
+  });
+}
+
+const LeaderboardConfig& LeaderboardService::Board(const std::string& key) const {
+  const auto found = boards_.find(key);
+  if (found == boards_.end()) {
+    throw ApiError::NotFound("BOARD_NOT_FOUND", "There is no leaderboard with that key.");
+  }
+  return found->second;
+}
+
+void LeaderboardService::Follow() {
+  if (store_.GetDialect() == Dialect::Postgres) index_.Follow(store_);
+}
+
+LeaderboardService::Json LeaderboardService::EntryJson(const std::string&, const EntryRecord& entry,
+                                                       std::int64_t rank, bool mine) const {
+  Json out;
+  out["rank"] = rank;
+  out["name"] = entry.name;
+  out["score"] = entry.score;
+  out["extra"] = entry.extra;
+  out["mine"] = mine;
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::Boards() const {
+  Json list = Json::array();
+  for (const auto& key : order_) {
+    const auto& board = boards_.at(key);
+    Json item;
+    item["key"] = board.key;
+    item["name"] = board.name;
+    item["order"] = board.order == SortOrder::Ascending ? "ascending" : "descending";
+    item["update"] = board.update == UpdateRule::Best ? "best" : "latest";
+    list.push_back(std::move(item));
+  }
+  Json out;
+  out["boards"] = std::move(list);
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::Upload(const std::string& key, const std::string& uid,
+                                                    const Json& body) {
+  const LeaderboardConfig& board = Board(key);
+  RequireObject(body);
+  const std::string name = RequireString(body, "name");
+  if (name.empty() || CodePointCount(name) > static_cast<std::size_t>(board.maxNameLength) ||
+      !IsPrintableUtf8(name)) {
+    throw ApiError::BadRequest(
+        "INVALID_NAME",
+        "\"name\" must be 1 to " + std::to_string(board.maxNameLength) + " printable characters.");
+  }
+  const auto scoreMember = body.find("score");
+  if (scoreMember == body.end() || !scoreMember->is_number_integer()) {
+    throw ApiError::BadRequest("INVALID_SCORE", "\"score\" must be an integer.");
+  }
+  const std::int64_t score = RequireInteger(body, "score");
+  if (score < std::numeric_limits<std::int32_t>::min() ||
+      score > std::numeric_limits<std::int32_t>::max()) {
+    throw ApiError::BadRequest("INVALID_SCORE", "\"score\" must fit in 32 bits.");
+  }
+  const std::string extra = OptionalString(body, "extra");
+  if (extra.size() > static_cast<std::size_t>(board.maxExtraBytes) || !IsPrintableUtf8(extra)) {
+    throw ApiError::BadRequest("INVALID_EXTRA", "\"extra\" must be at most " +
+                                                    std::to_string(board.maxExtraBytes) +
+                                                    " bytes of printable text.");
+  }
+  // On SQLite the writer alone draws sequence numbers; PostgreSQL draws them itself.
+  UploadWrite write(board, uid, name, score, extra, NowMillis(), &nextSeq_);
+  store_.WriteBatchable(write, true);
+  const EntryRecord& entry = write.Result();
+  // The writer brought the index up to date before it acknowledged the write.
+  const auto before =
+      index_.WithBoard(key, [&](const BoardIndex& index) { return index.Before(entry.key); });
+  Json out;
+  out["entry"] = EntryJson(key, entry, static_cast<std::int64_t>(before) + 1, true);
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::int64_t skip,
+                                                 std::int64_t take,
+                                                 const std::optional<std::string>& uid) {
+  Board(key);
+  if (skip < 0 || take < 0 || take > kMaxTake) {
+    throw ApiError::BadRequest(
+        "INVALID_QUERY", "skip must be 0 or more and take 0 to " + std::to_string(kMaxTake) + ".");
+  }
+  Follow();
+  return store_.Read([&](Connection& db) {
+    const auto keys = index_.WithBoard(key, [&](const BoardIndex& index) {
+      return index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
+    });
+    Json list = Json::array();
+    if (!keys.empty()) {
+      const auto rows = entries::Between(db, key, keys.front(), keys.back(),
+                                         static_cast<std::int64_t>(keys.size()));
+      // Ranks come from the index; a row that moved since is left out rather than misplaced.
+      std::size_t at = 0;
+      for (const auto& row : rows) {
+        while (at < keys.size() && keys[at] < row.key)
+          ++at;
+        if (at == keys.size()) break;
+        if (keys[at] != row.key) continue;
+        list.push_back(EntryJson(key, row, skip + static_cast<std::int64_t>(at) + 1,
+                                 uid && *uid == row.owner));
+      }
+    }
+    Json out;
+    out["entries"] = std::move(list);
+    return out;
+  });
+}
+
+LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const std::string& uid) {
+  Board(key);
+  Follow();
+  return store_.Read([&](Connection& db) {
+    const auto entry = entries::Find(db, key, uid);
+    if (!entry) {
+      throw ApiError::NotFound("ENTRY_NOT_FOUND", "You have no entry on this board.");
+    }
+    const auto before =
+        index_.WithBoard(key, [&](const BoardIndex& index) { return index.Before(entry->key); });
+    Json out;
+    out["entry"] = EntryJson(key, *entry, static_cast<std::int64_t>(before) + 1, true);
+    return out;
+  });
+}
+
+LeaderboardService::Json LeaderboardService::Count(const std::string& key) {
+  Board(key);
+  Follow();
+  Json out;
+  out["count"] = index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::DeleteMine(const std::string& key,
+                                                        const std::string& uid) {
+  Board(key);
+  const bool deleted =
+      store_.Write([&](Connection& db) { return entries::Delete(db, key, uid); }, true);
+  Json out;
+  out["deleted"] = deleted;
+  return out;
+}
+
+LeaderboardService::Json LeaderboardService::ResetPlayer(const std::string& uid) {
+  const std::int64_t deleted =
+      store_.Write([&](Connection& db) { return entries::DeleteAll(db, uid); }, true);
+  Json out;
+  out["deleted"] = deleted;
+  return out;
+}
+
+}  // namespace tintrix::server

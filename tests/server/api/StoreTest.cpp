@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/ApiError.h"
+#include "core/Logger.h"
+#include "storage/StorageError.h"
+#include "storage/Store.h"
+#include "support/TestServer.h"
+
+namespace tintrix::server::testing {
+namespace {
+
+class StoreTest : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override {
+    TINTRIX_REQUIRE_STORE(GetParam());
+    database_ = std::make_unique<TestDatabase>(GetParam());
+    store_ = Open();
+  }
+  std::unique_ptr<Store> Open() {
+    return Store::Open(*DatabaseUrl::Parse(database_->Url()), {4, 64}, logger_);
+  }
+  std::int64_t CountParams(const std::string& prefix) {
+    return store_->Read([&](Connection& db) {
+      return db.Query("SELECT COUNT(*) FROM config_params WHERE name LIKE $1", {prefix + "%"})[0]
+          .Int(0);
+    });
+  }
+  void Insert(Connection& db, const std::string& name) {
+    db.Execute("INSERT INTO config_params(name, value, updated_at) VALUES ($1, 'v', 0)", {name});
+  }
+
+  Logger logger_{[](LogLevel, std::string_view) {}};
+  std::unique_ptr<TestDatabase> database_;
+  std::unique_ptr<Store> store_;
+};
+
+TEST_P(StoreTest, ConcurrentWritesAllCommitAndAreReadableOnceAcknowledged) {
+  std::vector<std::thread> threads;
+  std::atomic<int> unseen{0};
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        const std::string name = "w" + std::to_string(t) + "_" + std::to_string(i);
+        store_->Write([&](Connection& db) { Insert(db, name); });
+        const bool visible = store_->Read([&](Connection& db) {
+          return !db.Query("SELECT 1 FROM config_params WHERE name = $1", {name}).empty();
+        });
+        if (!visible) ++unseen;
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(CountParams("w"), 16 * 40);
+  EXPECT_EQ(unseen.load(), 0);
+}
+
+// Good, rejected and failing jobs interleave across batches: only the good ones stay, a job
+// that failed half-way leaves nothing, and each caller learns its own outcome.
+TEST_P(StoreTest, OneBadJobDoesNotTakeItsBatchDown) {
+  std::vector<std::thread> threads;
+  std::atomic<int> rejected{0};
+  std::atomic<int> failed{0};
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        const std::string suffix = std::to_string(t) + "_" + std::to_string(i);
+        try {
+          store_->Write([&](Connection& db) {
+            switch ((t + i) % 3) {
+              case 0:
+                Insert(db, "good" + suffix);
+                break;
+              case 1:
+                throw ApiError::BadRequest("NOPE", "rejected before any change");
+              default:
+                Insert(db, "partial" + suffix);
+                db.Execute("INSERT INTO no_such_table VALUES (1)");
+            }
+          });
+        } catch (const ApiError&) {
+          ++rejected;
+        } catch (const StorageError&) {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(CountParams("good"), 80);
+  EXPECT_EQ(CountParams("partial"), 0);
+  EXPECT_EQ(rejected.load(), 80);
+  EXPECT_EQ(failed.load(), 80);
+}
+
+TEST_P(StoreTest, ValuesTravelAsBoundParametersUnchanged) {
+  const std::vector<Value> values = {std::int64_t{INT64_MIN},
+                                     std::int64_t{INT64_MAX},
+                                     0.25,
+                                     std::string("it's \"quoted\""),
+                                     std::string("'; DROP TABLE users; --"),
+                                     std::string("\xc3\xa9\xf0\x9f\x8e\xa8"),
+                                     std::monostate{}};
+  store_->Write([&](Connection& db) {
+    db.ExecuteScript("CREATE TABLE probe (i BIGINT, t TEXT, r DOUBLE PRECISION)");
+    for (const Value& value : values) {
+      const bool text = std::holds_alternative<std::string>(value);
+      const bool real = std::holds_alternative<double>(value);
+      db.Execute("INSERT INTO probe(i, t, r) VALUES ($1, $2, $3)",
+                 {text || real ? Value{} : value, text ? value : Value{}, real ? value : Value{}});
+    }
+  });
+  const Rows rows =
+      store_->Read([](Connection& db) { return db.Query("SELECT i, t, r FROM probe"); });
+  ASSERT_EQ(rows.size(), values.size());
+  EXPECT_EQ(rows[0].Int(0), INT64_MIN);
+  EXPECT_EQ(rows[1].Int(0), INT64_MAX);
+  EXPECT_DOUBLE_EQ(rows[2].Real(2), 0.25);
+  EXPECT_EQ(rows[3].Text(1), "it's \"quoted\"");
+  EXPECT_EQ(rows[4].Text(1), "'; DROP TABLE users; --");
+  EXPECT_EQ(rows[5].Text(1), "\xc3\xa9\xf0\x9f\x8e\xa8");
+  EXPECT_TRUE(rows[6].IsNull(0) && rows[6].IsNull(1) && rows[6].IsNull(2));
+  EXPECT_EQ(
+      store_->Read([](Connection& db) { return db.Query("SELECT COUNT(*) FROM users"); })[0].Int(0),
+      0);
+}
+
+TEST_P(StoreTest, ReopeningMigratesNothingTwice) {
+  store_->Stop();
+  store_.reset();
+  store_ = Open();
+  const Rows rows = store_->Read(
+      [](Connection& db) { return db.Query("SELECT version FROM schema_migrations"); });
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Int(0), 1);
+}
+
+// An SQLite file serves one server process; PostgreSQL serves several.
+TEST_P(StoreTest, ASecondStoreOnTheSameSqliteFileIsRefused) {
+  if (GetParam() == StoreKind::Sqlite) {
+    try {
+      Open();
+      FAIL() << "a second store opened the same SQLite file";
+    } catch (const StorageError& error) {
+      EXPECT_NE(std::string(error.what()).find("another server"), std::string::npos);
+    }
+  } else {
+    EXPECT_NO_THROW(Open());
+  }
+}
+
+TEST_P(StoreTest, WritesAfterStopFailInsteadOfHanging) {
+  store_->Stop();
+  EXPECT_THROW(store_->Write([](Connection&) {}), StorageError);
+}
+
+TINTRIX_INSTANTIATE_FOR_STORES(StoreTest);
+
+}  // namespace
+}  // namespace tintrix::server::testing
