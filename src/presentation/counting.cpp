@@ -5,6 +5,7 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/text.h"
+#include "shell/game_manager.h"
 #include "tween/shortcuts.h"
 
 namespace tintrix {
@@ -18,15 +19,7 @@ void Counting::OnEnable() {
 }
 
 std::string Counting::FormatTime(int totalSeconds) {
-  std::string out;
-  auto add = [&out](int n, const char* unit) {
-    if (!out.empty()) out += ' ';
-    out += std::to_string(n) + unit;
-  };
-  if (totalSeconds >= 3600) add(totalSeconds / 3600, "h");
-  if (totalSeconds % 3600 >= 60) add(totalSeconds % 3600 / 60, "m");
-  if (totalSeconds % 60 > 0 || totalSeconds == 0) add(totalSeconds % 60, "s");
-  return out;
+  return GameManager::FormatTime(totalSeconds, false);
 }
 
 std::string Counting::FormatNumber(int value) {
