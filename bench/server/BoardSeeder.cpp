@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/Logger.h"
+#include "leaderboards/LeaderboardRepository.h"
 #include "storage/DatabaseUrl.h"
 #include "storage/Store.h"
 
@@ -37,8 +38,10 @@ void SeedBoard(const std::string& databaseUrl, const std::string& boardKey, bool
   const auto url = DatabaseUrl::Parse(databaseUrl);
   if (!url) throw std::runtime_error("bad database url");
   auto store = Store::Open(*url, {2, 16}, quiet);
+  const std::int64_t board =
+      store->Write([&](Connection& db) { return entries::EnsureBoard(db, boardKey); });
   const std::int64_t existing = store->Read([&](Connection& db) {
-    return db.Query("SELECT COUNT(*) FROM lb_entries WHERE board = $1", {boardKey})[0].Int(0);
+    return db.Query("SELECT COUNT(*) FROM lb_entries WHERE board = $1", {board})[0].Int(0);
   });
   std::mt19937_64 random(42);
   std::int64_t seq = store->Read([](Connection& db) {
@@ -50,14 +53,15 @@ void SeedBoard(const std::string& databaseUrl, const std::string& boardKey, bool
       for (std::int64_t at = 0; at < batch; at += kRowsPerStatement) {
         const std::int64_t rows = std::min(kRowsPerStatement, batch - at);
         std::vector<Value> users;
-        std::vector<Value> board;
+        std::vector<Value> rowsOfBoard;
         for (std::int64_t r = 0; r < rows; ++r) {
           const std::string uid = fmt::format("seed{:024d}", done + at + r);
           const std::int64_t score = static_cast<std::int64_t>(random() % 1000000);
           users.insert(users.end(), {uid, std::string("anonymous"), std::int64_t{0}});
-          board.insert(board.end(),
-                       {boardKey, uid, fmt::format("Seed_{}", done + at + r), score,
-                        std::string("0"), ascending ? score : -score, ++seq, std::int64_t{0}});
+          rowsOfBoard.insert(
+              rowsOfBoard.end(),
+              {board, uid, fmt::format("Seed_{}", done + at + r), score, std::string("0"),
+               ascending ? score : -score, ++seq, std::int64_t{0}});
         }
         db.Execute("INSERT INTO users(uid, provider, created_at) VALUES " + Placeholders(rows, 3),
                    users);
@@ -65,7 +69,7 @@ void SeedBoard(const std::string& databaseUrl, const std::string& boardKey, bool
             "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
             "VALUES " +
                 Placeholders(rows, 8),
-            board);
+            rowsOfBoard);
       }
     });
     done += batch;

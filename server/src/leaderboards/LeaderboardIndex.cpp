@@ -17,8 +17,9 @@ std::int64_t PrunedThrough(Connection& db) {
 
 }  // namespace
 
-LeaderboardIndex::LeaderboardIndex(const std::vector<std::string>& boards) {
-  for (const auto& board : boards)
+void LeaderboardIndex::Track(const std::vector<std::int64_t>& boards) {
+  std::unique_lock lock(mutex_);
+  for (const auto board : boards)
     boards_[board];
 }
 
@@ -28,7 +29,7 @@ std::int64_t LeaderboardIndex::Cursor() const {
 }
 
 void LeaderboardIndex::Rebuild(Connection& db) {
-  std::map<std::string, BoardIndex> fresh;
+  std::map<std::int64_t, BoardIndex> fresh;
   std::int64_t cursor = 0;
   db.BeginSnapshot();
   try {
@@ -85,7 +86,7 @@ void LeaderboardIndex::CatchUp(Connection& db) {
     for (const Row& row : rows) {
       const std::int64_t id = row.Int(0);
       if (id <= cursor_) continue;  // another thread got here first
-      const auto board = boards_.find(row.Text(1));
+      const auto board = boards_.find(row.Int(1));
       if (board != boards_.end()) {
         if (!row.IsNull(2)) board->second.Erase({row.Int(2), row.Int(3)});
         if (!row.IsNull(4)) board->second.Insert({row.Int(4), row.Int(5)});

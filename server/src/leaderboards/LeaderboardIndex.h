@@ -5,7 +5,6 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
-#include <string>
 #include <vector>
 
 #include "leaderboards/BoardIndex.h"
@@ -22,7 +21,8 @@ class Store;
 // database. A process that fell behind the pruned part of the log rebuilds from the entries.
 class LeaderboardIndex {
  public:
-  explicit LeaderboardIndex(const std::vector<std::string>& boards);
+  // The boards (by number) to index; log rows of other boards are skipped.
+  void Track(const std::vector<std::int64_t>& boards);
 
   // Loads every entry of the known boards in one snapshot.
   void Rebuild(Connection& db);
@@ -36,7 +36,7 @@ class LeaderboardIndex {
   void Prune(Connection& db, std::int64_t retention);
 
   template <class F>
-  auto WithBoard(const std::string& board, F&& fn) const {
+  auto WithBoard(std::int64_t board, F&& fn) const {
     std::shared_lock lock(mutex_);
     return fn(boards_.at(board));
   }
@@ -44,21 +44,12 @@ class LeaderboardIndex {
   std::int64_t Cursor() const;
 
  private:
-  struct Change {
-    std::int64_t id;
-    std::string board;
-    bool hasOld;
-    BoardIndex::Key oldKey;
-    bool hasNew;
-    BoardIndex::Key newKey;
-  };
-
   std::mutex followMutex_;
   std::atomic<std::uint64_t> followsStarted_{0};
   std::uint64_t lastFollowFinished_ = 0;  // the start number of the last finished follow
 
   mutable std::shared_mutex mutex_;
-  std::map<std::string, BoardIndex> boards_;
+  std::map<std::int64_t, BoardIndex> boards_;
   std::int64_t cursor_ = 0;
   std::int64_t prunedThrough_ = 0;
 };

@@ -1,15 +1,21 @@
 #include "leaderboards/LeaderboardRepository.h"
 
+#include "storage/StorageError.h"
+
 namespace tintrix::server::entries {
 namespace {
 
+EntryRecord ReadEntry(const Row& row) {
+  return {row.Text(0), row.Text(1), row.Int(2), row.Text(3), {row.Int(4), row.Int(5)}};
+}
+
 // Name and extra follow every upload; the place (sort key and sequence) changes only when
 // the rule takes the new score: always under "latest" when it differs, only when it sorts
-// lower under "best". An unchanged place keeps its sequence, so ties stay as they were.
-// {seq} is a bound parameter on SQLite and the shared sequence on PostgreSQL.
-constexpr std::string_view kUploadBest =
+// lower under "best". An unchanged place keeps its sequence, so ties stay as they were. An
+// owner without an account fails the foreign key, which leaves nothing behind.
+constexpr const char* kUploadBest =
     "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
-    "SELECT $1, uid, $3, $4, $5, $6, {seq}, $7 FROM users WHERE uid = $2 "
+    "VALUES ($1, $2, $3, $4, $5, $6, $8, $7) "
     "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
     "updated_at = excluded.updated_at, "
     "score = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.score "
@@ -20,9 +26,9 @@ constexpr std::string_view kUploadBest =
     "ELSE lb_entries.sort_key END "
     "RETURNING owner, name, score, extra, sort_key, seq";
 
-constexpr std::string_view kUploadLatest =
+constexpr const char* kUploadLatest =
     "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
-    "SELECT $1, uid, $3, $4, $5, $6, {seq}, $7 FROM users WHERE uid = $2 "
+    "VALUES ($1, $2, $3, $4, $5, $6, $8, $7) "
     "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
     "updated_at = excluded.updated_at, "
     "score = excluded.score, "
@@ -31,45 +37,37 @@ constexpr std::string_view kUploadLatest =
     "sort_key = excluded.sort_key "
     "RETURNING owner, name, score, extra, sort_key, seq";
 
-EntryRecord ReadEntry(const Row& row) {
-  return {row.Text(0), row.Text(1), row.Int(2), row.Text(3), {row.Int(4), row.Int(5)}};
-}
-
-std::string WithSeq(std::string_view sql, std::string_view seq) {
-  std::string out(sql);
-  out.replace(out.find("{seq}"), 5, seq);
-  return out;
-}
-
 }  // namespace
+
+std::int64_t EnsureBoard(Connection& db, const std::string& key) {
+  db.Execute("INSERT INTO boards(key) VALUES ($1) ON CONFLICT (key) DO NOTHING", {key});
+  return db.Query("SELECT id FROM boards WHERE key = $1", {key})[0].Int(0);
+}
 
 std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score) {
   return board.order == SortOrder::Ascending ? score : -score;
 }
 
-std::optional<EntryRecord> Upload(Connection& db, const LeaderboardConfig& board,
-                                  const std::string& owner, const std::string& name,
-                                  std::int64_t score, const std::string& extra, std::int64_t now,
-                                  std::optional<std::int64_t> seq) {
-  static const std::string kSqlite[] = {WithSeq(kUploadBest, "$8"), WithSeq(kUploadLatest, "$8")};
-  static const std::string kPostgres[] = {WithSeq(kUploadBest, "nextval('lb_seq')"),
-                                          WithSeq(kUploadLatest, "nextval('lb_seq')")};
-  const int rule = board.update == UpdateRule::Best ? 0 : 1;
-  const Rows rows =
-      seq ? db.Query(kSqlite[rule],
-                     {board.key, owner, name, score, extra, SortKey(board, score), now, *seq})
-          : db.Query(kPostgres[rule],
-                     {board.key, owner, name, score, extra, SortKey(board, score), now});
-  if (rows.empty()) return std::nullopt;
-  return ReadEntry(rows[0]);
+std::optional<EntryRecord> Upload(Connection& db, const Board& board, const std::string& owner,
+                                  const std::string& name, std::int64_t score,
+                                  const std::string& extra, std::int64_t now, std::int64_t seq) {
+  try {
+    const Rows rows =
+        db.Query(board.config.update == UpdateRule::Best ? kUploadBest : kUploadLatest,
+                 {board.id, owner, name, score, extra, SortKey(board.config, score), now, seq});
+    if (rows.empty()) return std::nullopt;
+    return ReadEntry(rows[0]);
+  } catch (const StorageError& error) {
+    if (error.ForeignKeyViolation()) return std::nullopt;
+    throw;
+  }
 }
 
 std::int64_t LargestSeq(Connection& db) {
   return db.Query("SELECT COALESCE(MAX(seq), 0) FROM lb_entries")[0].Int(0);
 }
 
-std::optional<EntryRecord> Find(Connection& db, const std::string& board,
-                                const std::string& owner) {
+std::optional<EntryRecord> Find(Connection& db, std::int64_t board, const std::string& owner) {
   const Rows rows = db.Query(
       "SELECT owner, name, score, extra, sort_key, seq FROM lb_entries "
       "WHERE board = $1 AND owner = $2",
@@ -78,9 +76,8 @@ std::optional<EntryRecord> Find(Connection& db, const std::string& board,
   return ReadEntry(rows[0]);
 }
 
-std::vector<EntryRecord> Between(Connection& db, const std::string& board,
-                                 const BoardIndex::Key& first, const BoardIndex::Key& last,
-                                 std::int64_t limit) {
+std::vector<EntryRecord> Between(Connection& db, std::int64_t board, const BoardIndex::Key& first,
+                                 const BoardIndex::Key& last, std::int64_t limit) {
   const Rows rows = db.Query(
       "SELECT owner, name, score, extra, sort_key, seq FROM lb_entries "
       "WHERE board = $1 AND (sort_key, seq) >= ($2, $3) AND (sort_key, seq) <= ($4, $5) "
@@ -93,7 +90,7 @@ std::vector<EntryRecord> Between(Connection& db, const std::string& board,
   return out;
 }
 
-bool Delete(Connection& db, const std::string& board, const std::string& owner) {
+bool Delete(Connection& db, std::int64_t board, const std::string& owner) {
   return db.Execute("DELETE FROM lb_entries WHERE board = $1 AND owner = $2", {board, owner}) == 1;
 }
 

@@ -11,6 +11,12 @@
 
 namespace tintrix::server {
 
+// A configured board and its number in the database.
+struct Board {
+  std::int64_t id = 0;
+  LeaderboardConfig config;
+};
+
 struct EntryRecord {
   std::string owner;
   std::string name;
@@ -22,24 +28,25 @@ struct EntryRecord {
 // The SQL of leaderboard entries.
 namespace entries {
 
+// The board's number, given to it on first use.
+std::int64_t EnsureBoard(Connection& db, const std::string& key);
+
 // The board's place for a score: lower sorts first.
 std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score);
 
 // Stores the owner's upload under the board's rule and returns the entry as it now stands;
-// nullopt when the owner has no account. `seq` numbers the score should it count; on
-// PostgreSQL (nullopt) the database's sequence numbers it.
-std::optional<EntryRecord> Upload(Connection& db, const LeaderboardConfig& board,
-                                  const std::string& owner, const std::string& name,
-                                  std::int64_t score, const std::string& extra, std::int64_t now,
-                                  std::optional<std::int64_t> seq);
+// nullopt when the owner has no account. SQLite only: the caller numbers the score (`seq`)
+// should it count. (PostgreSQL uploads go through UploadWrite, many rows at a time.)
+std::optional<EntryRecord> Upload(Connection& db, const Board& board, const std::string& owner,
+                                  const std::string& name, std::int64_t score,
+                                  const std::string& extra, std::int64_t now, std::int64_t seq);
 // The largest sequence number stored.
 std::int64_t LargestSeq(Connection& db);
-std::optional<EntryRecord> Find(Connection& db, const std::string& board, const std::string& owner);
+std::optional<EntryRecord> Find(Connection& db, std::int64_t board, const std::string& owner);
 // Entries whose keys lie from `first` to `last`, in order.
-std::vector<EntryRecord> Between(Connection& db, const std::string& board,
-                                 const BoardIndex::Key& first, const BoardIndex::Key& last,
-                                 std::int64_t limit);
-bool Delete(Connection& db, const std::string& board, const std::string& owner);
+std::vector<EntryRecord> Between(Connection& db, std::int64_t board, const BoardIndex::Key& first,
+                                 const BoardIndex::Key& last, std::int64_t limit);
+bool Delete(Connection& db, std::int64_t board, const std::string& owner);
 std::int64_t DeleteAll(Connection& db, const std::string& owner);
 
 }  // namespace entries

@@ -13,35 +13,34 @@
 #include "storage/Store.h"
 
 namespace tintrix::server {
-namespace {
-
-std::vector<std::string> Keys(const std::vector<LeaderboardConfig>& boards) {
-  std::vector<std::string> keys;
-  for (const auto& board : boards)
-    keys.push_back(board.key);
-  return keys;
-}
-
-}  // namespace
-
 LeaderboardService::LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards,
                                        std::int64_t logRetention, const Logger& logger)
-    : store_(store), logger_(logger), logRetention_(logRetention), index_(Keys(boards)) {
+    : store_(store), logger_(logger), logRetention_(logRetention) {
   for (auto& board : boards) {
     order_.push_back(board.key);
-    boards_.emplace(board.key, std::move(board));
+    std::string key = board.key;
+    boards_.emplace(std::move(key), Board{0, std::move(board)});
   }
 }
 
 void LeaderboardService::Load() {
   const auto started = std::chrono::steady_clock::now();
+  std::vector<std::int64_t> ids;
+  store_.Write([&](Connection& db) {
+    ids.clear();
+    for (auto& [key, board] : boards_) {
+      board.id = entries::EnsureBoard(db, key);
+      ids.push_back(board.id);
+    }
+  });
+  index_.Track(ids);
   store_.Read([&](Connection& db) {
     index_.Rebuild(db);
     if (db.GetDialect() == Dialect::Sqlite) nextSeq_ = entries::LargestSeq(db) + 1;
   });
   std::size_t total = 0;
-  for (const auto& key : order_) {
-    total += index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
+  for (const auto id : ids) {
+    total += index_.WithBoard(id, [](const BoardIndex& index) { return index.Size(); });
   }
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - started)
@@ -54,7 +53,7 @@ void LeaderboardService::Load() {
   });
 }
 
-const LeaderboardConfig& LeaderboardService::Board(const std::string& key) const {
+const Board& LeaderboardService::Find(const std::string& key) const {
   const auto found = boards_.find(key);
   if (found == boards_.end()) {
     throw ApiError::NotFound("BOARD_NOT_FOUND", "There is no leaderboard with that key.");
@@ -66,8 +65,8 @@ void LeaderboardService::Follow() {
   if (store_.GetDialect() == Dialect::Postgres) index_.Follow(store_);
 }
 
-LeaderboardService::Json LeaderboardService::EntryJson(const std::string&, const EntryRecord& entry,
-                                                       std::int64_t rank, bool mine) const {
+LeaderboardService::Json LeaderboardService::EntryJson(const EntryRecord& entry, std::int64_t rank,
+                                                       bool mine) {
   Json out;
   out["rank"] = rank;
   out["name"] = entry.name;
@@ -80,7 +79,7 @@ LeaderboardService::Json LeaderboardService::EntryJson(const std::string&, const
 LeaderboardService::Json LeaderboardService::Boards() const {
   Json list = Json::array();
   for (const auto& key : order_) {
-    const auto& board = boards_.at(key);
+    const LeaderboardConfig& board = boards_.at(key).config;
     Json item;
     item["key"] = board.key;
     item["name"] = board.name;
@@ -95,7 +94,8 @@ LeaderboardService::Json LeaderboardService::Boards() const {
 
 LeaderboardService::Json LeaderboardService::Upload(const std::string& key, const std::string& uid,
                                                     const Json& body) {
-  const LeaderboardConfig& board = Board(key);
+  const Board& found = Find(key);
+  const LeaderboardConfig& board = found.config;
   RequireObject(body);
   const std::string name = RequireString(body, "name");
   if (name.empty() || CodePointCount(name) > static_cast<std::size_t>(board.maxNameLength) ||
@@ -120,33 +120,33 @@ LeaderboardService::Json LeaderboardService::Upload(const std::string& key, cons
                                                     " bytes of printable text.");
   }
   // On SQLite the writer alone draws sequence numbers; PostgreSQL draws them itself.
-  UploadWrite write(board, uid, name, score, extra, NowMillis(), &nextSeq_);
+  UploadWrite write(found, uid, name, score, extra, NowMillis(), &nextSeq_);
   store_.WriteBatchable(write, true);
   const EntryRecord& entry = write.Result();
   // The writer brought the index up to date before it acknowledged the write.
   const auto before =
-      index_.WithBoard(key, [&](const BoardIndex& index) { return index.Before(entry.key); });
+      index_.WithBoard(found.id, [&](const BoardIndex& index) { return index.Before(entry.key); });
   Json out;
-  out["entry"] = EntryJson(key, entry, static_cast<std::int64_t>(before) + 1, true);
+  out["entry"] = EntryJson(entry, static_cast<std::int64_t>(before) + 1, true);
   return out;
 }
 
 LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::int64_t skip,
                                                  std::int64_t take,
                                                  const std::optional<std::string>& uid) {
-  Board(key);
+  const std::int64_t board = Find(key).id;
   if (skip < 0 || take < 0 || take > kMaxTake) {
     throw ApiError::BadRequest(
         "INVALID_QUERY", "skip must be 0 or more and take 0 to " + std::to_string(kMaxTake) + ".");
   }
   Follow();
   return store_.Read([&](Connection& db) {
-    const auto keys = index_.WithBoard(key, [&](const BoardIndex& index) {
+    const auto keys = index_.WithBoard(board, [&](const BoardIndex& index) {
       return index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
     });
     Json list = Json::array();
     if (!keys.empty()) {
-      const auto rows = entries::Between(db, key, keys.front(), keys.back(),
+      const auto rows = entries::Between(db, board, keys.front(), keys.back(),
                                          static_cast<std::int64_t>(keys.size()));
       // Ranks come from the index; a row that moved since is left out rather than misplaced.
       std::size_t at = 0;
@@ -155,8 +155,8 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
           ++at;
         if (at == keys.size()) break;
         if (keys[at] != row.key) continue;
-        list.push_back(EntryJson(key, row, skip + static_cast<std::int64_t>(at) + 1,
-                                 uid && *uid == row.owner));
+        list.push_back(
+            EntryJson(row, skip + static_cast<std::int64_t>(at) + 1, uid && *uid == row.owner));
       }
     }
     Json out;
@@ -166,34 +166,34 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
 }
 
 LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const std::string& uid) {
-  Board(key);
+  const std::int64_t board = Find(key).id;
   Follow();
   return store_.Read([&](Connection& db) {
-    const auto entry = entries::Find(db, key, uid);
+    const auto entry = entries::Find(db, board, uid);
     if (!entry) {
       throw ApiError::NotFound("ENTRY_NOT_FOUND", "You have no entry on this board.");
     }
     const auto before =
-        index_.WithBoard(key, [&](const BoardIndex& index) { return index.Before(entry->key); });
+        index_.WithBoard(board, [&](const BoardIndex& index) { return index.Before(entry->key); });
     Json out;
-    out["entry"] = EntryJson(key, *entry, static_cast<std::int64_t>(before) + 1, true);
+    out["entry"] = EntryJson(*entry, static_cast<std::int64_t>(before) + 1, true);
     return out;
   });
 }
 
 LeaderboardService::Json LeaderboardService::Count(const std::string& key) {
-  Board(key);
+  const std::int64_t board = Find(key).id;
   Follow();
   Json out;
-  out["count"] = index_.WithBoard(key, [](const BoardIndex& index) { return index.Size(); });
+  out["count"] = index_.WithBoard(board, [](const BoardIndex& index) { return index.Size(); });
   return out;
 }
 
 LeaderboardService::Json LeaderboardService::DeleteMine(const std::string& key,
                                                         const std::string& uid) {
-  Board(key);
+  const std::int64_t board = Find(key).id;
   const bool deleted =
-      store_.Write([&](Connection& db) { return entries::Delete(db, key, uid); }, true);
+      store_.Write([&](Connection& db) { return entries::Delete(db, board, uid); }, true);
   Json out;
   out["deleted"] = deleted;
   return out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "leaderboards/LeaderboardIndex.h"
+#include "leaderboards/LeaderboardRepository.h"
 #include "tintrix/server/Config.h"
 
 namespace tintrix::server {
@@ -43,16 +44,15 @@ class LeaderboardService {
   static constexpr std::int64_t kMaxTake = 100;
 
  private:
-  const LeaderboardConfig& Board(const std::string& key) const;
+  const Board& Find(const std::string& key) const;
   // Reads on PostgreSQL first apply what other server processes committed.
   void Follow();
-  Json EntryJson(const std::string& board, const struct EntryRecord& entry, std::int64_t rank,
-                 bool mine) const;
+  static Json EntryJson(const EntryRecord& entry, std::int64_t rank, bool mine);
 
   Store& store_;
   const Logger& logger_;
-  std::map<std::string, LeaderboardConfig> boards_;
-  std::vector<std::string> order_;  // keys as configured
+  std::map<std::string, Board> boards_;  // by key; ids are given in Load()
+  std::vector<std::string> order_;       // keys as configured
   std::int64_t logRetention_;
   LeaderboardIndex index_;
   // SQLite only: the next sequence number, used on the writer thread alone.

@@ -45,7 +45,7 @@ constexpr std::string_view kManyLatest =
 
 }  // namespace
 
-UploadWrite::UploadWrite(const LeaderboardConfig& board, std::string owner, std::string name,
+UploadWrite::UploadWrite(const Board& board, std::string owner, std::string name,
                          std::int64_t score, std::string extra, std::int64_t now,
                          std::int64_t* sqliteSeq)
     : board_(&board),
@@ -86,16 +86,16 @@ void UploadWrite::RunAsOneStatement(Connection& db, std::span<BatchableWrite* co
   // Several uploads of one player to one board fold into one row, as applying them in turn
   // would leave it: name and extra of the last, the score the board's rule keeps.
   struct Row {
-    const LeaderboardConfig* board;
+    const Board* board;
     std::string owner, name, extra;
     std::int64_t score, sortKey, now;
   };
   std::vector<Row> rows;
-  std::map<std::pair<std::string, std::string>, std::size_t> at;
+  std::map<std::pair<std::int64_t, std::string>, std::size_t> at;
   for (BatchableWrite* base : writes) {
     const auto& write = static_cast<const UploadWrite&>(*base);
-    const std::int64_t sortKey = entries::SortKey(*write.board_, write.score_);
-    const auto [found, added] = at.try_emplace({write.board_->key, write.owner_}, rows.size());
+    const std::int64_t sortKey = entries::SortKey(write.board_->config, write.score_);
+    const auto [found, added] = at.try_emplace({write.board_->id, write.owner_}, rows.size());
     if (added) {
       rows.push_back({write.board_, write.owner_, write.name_, write.extra_, write.score_, sortKey,
                       write.now_});
@@ -105,18 +105,18 @@ void UploadWrite::RunAsOneStatement(Connection& db, std::span<BatchableWrite* co
     row.name = write.name_;
     row.extra = write.extra_;
     row.now = write.now_;
-    if (write.board_->update == UpdateRule::Latest || sortKey < row.sortKey) {
+    if (write.board_->config.update == UpdateRule::Latest || sortKey < row.sortKey) {
       row.score = write.score_;
       row.sortKey = sortKey;
     }
   }
-  std::map<std::string, std::vector<const Row*>> byBoard;
+  std::map<std::int64_t, std::vector<const Row*>> byBoard;
   for (const Row& row : rows)
-    byBoard[row.board->key].push_back(&row);
+    byBoard[row.board->id].push_back(&row);
 
-  std::map<std::pair<std::string, std::string>, EntryRecord> stored;
-  for (const auto& [key, boardRows] : byBoard) {
-    const LeaderboardConfig& board = *boardRows.front()->board;
+  std::map<std::pair<std::int64_t, std::string>, EntryRecord> stored;
+  for (const auto& [id, boardRows] : byBoard) {
+    const Board& board = *boardRows.front()->board;
     PgArray owners, names, scores, extras, sortKeys;
     std::int64_t now = 0;
     for (const Row* row : boardRows) {
@@ -129,17 +129,17 @@ void UploadWrite::RunAsOneStatement(Connection& db, std::span<BatchableWrite* co
     }
     static const std::string kBest = std::string(kManyPrefix) + std::string(kManyBest);
     static const std::string kLatest = std::string(kManyPrefix) + std::string(kManyLatest);
-    const Rows result = db.Query(board.update == UpdateRule::Best ? kBest : kLatest,
-                                 {board.key, owners.Text(), names.Text(), scores.Text(),
+    const Rows result = db.Query(board.config.update == UpdateRule::Best ? kBest : kLatest,
+                                 {board.id, owners.Text(), names.Text(), scores.Text(),
                                   extras.Text(), sortKeys.Text(), now});
     for (const auto& row : result) {
-      stored[{key, row.Text(0)}] = {
+      stored[{id, row.Text(0)}] = {
           row.Text(0), row.Text(1), row.Int(2), row.Text(3), {row.Int(4), row.Int(5)}};
     }
   }
   for (BatchableWrite* base : writes) {
     auto& write = static_cast<UploadWrite&>(*base);
-    const auto found = stored.find({write.board_->key, write.owner_});
+    const auto found = stored.find({write.board_->id, write.owner_});
     if (found == stored.end()) {
       RejectGone(write);
     } else {

@@ -15,8 +15,8 @@ namespace tintrix::server {
 class UploadWrite : public BatchableWrite {
  public:
   // `sqliteSeq`: the next sequence number on SQLite, owned by the writer thread.
-  UploadWrite(const LeaderboardConfig& board, std::string owner, std::string name,
-              std::int64_t score, std::string extra, std::int64_t now, std::int64_t* sqliteSeq);
+  UploadWrite(const Board& board, std::string owner, std::string name, std::int64_t score,
+              std::string extra, std::int64_t now, std::int64_t* sqliteSeq);
 
   const void* Kind() const override;
   void RunTogether(Connection& db, std::span<BatchableWrite* const> writes) const override;
@@ -28,7 +28,7 @@ class UploadWrite : public BatchableWrite {
   static void RunOneByOne(Connection& db, std::span<BatchableWrite* const> writes);
   static void RunAsOneStatement(Connection& db, std::span<BatchableWrite* const> writes);
 
-  const LeaderboardConfig* board_;
+  const Board* board_;
   std::string owner_;
   std::string name_;
   std::int64_t score_;

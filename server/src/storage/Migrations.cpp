@@ -18,7 +18,9 @@ struct Migration {
   std::string_view postgres;
 };
 
-// Times are Unix milliseconds. Leaderboard entries carry sort_key (the score for boards
+// Times are Unix milliseconds. Boards are numbered (boards.id) so that entries and their
+// indexes carry a small integer rather than the 64-character key. Leaderboard entries carry
+// sort_key (the score for boards
 // ordered lowest first, its negation otherwise) so one index serves both orders; seq breaks
 // ties (the earlier score ranks first). PostgreSQL draws seq from the sequence lb_seq, shared
 // by all server processes; SQLite, with one server process per file, counts on from the
@@ -66,8 +68,12 @@ CREATE TABLE counters (
   value INTEGER NOT NULL
 );
 INSERT INTO counters(name, value) VALUES ('lb_log_pruned', 0);
+CREATE TABLE boards (
+  id INTEGER PRIMARY KEY,
+  key TEXT NOT NULL UNIQUE
+);
 CREATE TABLE lb_entries (
-  board TEXT NOT NULL,
+  board INTEGER NOT NULL,
   owner TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
   name TEXT NOT NULL,
   score INTEGER NOT NULL,
@@ -81,7 +87,7 @@ CREATE INDEX lb_entries_order ON lb_entries(board, sort_key, seq);
 CREATE INDEX lb_entries_owner ON lb_entries(owner);
 CREATE TABLE lb_log (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
-  board TEXT NOT NULL,
+  board INTEGER NOT NULL,
   old_key INTEGER,
   old_seq INTEGER,
   new_key INTEGER,
@@ -160,8 +166,12 @@ CREATE TABLE counters (
 );
 INSERT INTO counters(name, value) VALUES ('lb_log_pruned', 0);
 CREATE SEQUENCE lb_seq;
+CREATE TABLE boards (
+  id BIGSERIAL PRIMARY KEY,
+  key TEXT NOT NULL UNIQUE
+);
 CREATE TABLE lb_entries (
-  board TEXT NOT NULL,
+  board BIGINT NOT NULL,
   owner TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE,
   name TEXT NOT NULL,
   score BIGINT NOT NULL,
@@ -175,7 +185,7 @@ CREATE INDEX lb_entries_order ON lb_entries(board, sort_key, seq);
 CREATE INDEX lb_entries_owner ON lb_entries(owner);
 CREATE TABLE lb_log (
   id BIGSERIAL PRIMARY KEY,
-  board TEXT NOT NULL,
+  board BIGINT NOT NULL,
   old_key BIGINT,
   old_seq BIGINT,
   new_key BIGINT,

@@ -62,8 +62,13 @@ SqliteConnection::~SqliteConnection() {
   statements_.clear();  // finalize before the handle closes
 }
 
-void SqliteConnection::Fail(std::string_view what) const {
-  throw StorageError(std::string(what) + ": " + sqlite3_errmsg(db_.get()));
+void SqliteConnection::Fail(std::string_view what, sqlite3_stmt* statement) const {
+  // Read the error before the reset that readies the statement for its next use.
+  const bool foreignKey = sqlite3_extended_errcode(db_.get()) == SQLITE_CONSTRAINT_FOREIGNKEY;
+  const std::string message = std::string(what) + ": " + sqlite3_errmsg(db_.get());
+  if (statement != nullptr) sqlite3_reset(statement);
+  throw StorageError(message,
+                     foreignKey ? StorageError::Kind::ForeignKey : StorageError::Kind::Other);
 }
 
 void SqliteConnection::ExecuteScript(std::string_view sql) {
@@ -117,10 +122,7 @@ Rows SqliteConnection::Query(std::string_view sql, std::span<const Value> params
   while (true) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) {
-      sqlite3_reset(statement);
-      Fail("SQLite step");
-    }
+    if (rc != SQLITE_ROW) Fail("SQLite step", statement);
     std::vector<Value> values;
     values.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {

@@ -37,7 +37,7 @@ class SqliteConnection : public Connection {
   using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
   sqlite3_stmt* Prepare(std::string_view sql, std::span<const Value> params);
-  [[noreturn]] void Fail(std::string_view what) const;
+  [[noreturn]] void Fail(std::string_view what, sqlite3_stmt* statement = nullptr) const;
 
   // Looked up by the SQL text without copying it.
   struct TextHash {

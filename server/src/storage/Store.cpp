@@ -23,6 +23,8 @@ namespace {
 constexpr std::string_view kPgBeginWithBoardLock =
     "BEGIN; SELECT pg_advisory_xact_lock(7249002)";  // one round trip
 
+constexpr int kWriterCheckpointEvery = 64;
+
 }  // namespace
 
 std::unique_ptr<Store> Store::Open(const DatabaseUrl& url, const StoreOptions& options,
@@ -146,6 +148,17 @@ void Store::WriterLoop() {
       }
     }
     ProcessBatch(batch);
+    if (url_.dialect == Dialect::Sqlite && ++batchesSinceCheckpoint_ >= kWriterCheckpointEvery) {
+      // The checkpoint thread copies the WAL into the database meanwhile, but it never
+      // finishes while new frames keep coming; finishing here, between transactions, lets
+      // the next one start the WAL over, which keeps it small.
+      batchesSinceCheckpoint_ = 0;
+      try {
+        Writer().Query("PRAGMA wal_checkpoint(PASSIVE)");
+      } catch (const std::exception& error) {
+        logger_.Warning(std::string("WAL checkpoint failed: ") + error.what());
+      }
+    }
     // Waking the callers costs a system call each; another thread does it while this one
     // starts the next transaction.
     {

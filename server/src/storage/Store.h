@@ -160,6 +160,7 @@ class Store {
 
   // SQLite: WAL checkpoints run here rather than inside the writer's commits.
   std::atomic<std::uint64_t> commits_{0};
+  int batchesSinceCheckpoint_ = 0;          // writer thread only
   std::condition_variable checkpointWake_;  // with mutex_; only Stop() signals it
   std::thread checkpointer_;
 };
