@@ -109,7 +109,7 @@ void LeaderboardIndex::Follow(Store& store) {
 
 void LeaderboardIndex::Prune(Connection& db, std::int64_t retention) {
   const std::int64_t cursor = Cursor();
-  if (prunedThrough_ == 0) prunedThrough_ = PrunedThrough(db);
+  if (prunedThrough_ < 0) prunedThrough_ = PrunedThrough(db);
   if (cursor - prunedThrough_ < 2 * retention) return;
   // A bounded step per call keeps the writer's transaction short.
   const std::int64_t through = std::min(cursor - retention, prunedThrough_ + kPage);

@@ -51,7 +51,7 @@ class LeaderboardIndex {
   mutable std::shared_mutex mutex_;
   std::map<std::int64_t, BoardIndex> boards_;
   std::int64_t cursor_ = 0;
-  std::int64_t prunedThrough_ = 0;
+  std::int64_t prunedThrough_ = -1;  // -1: not read yet
 };
 
 }  // namespace tintrix::server
