@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::int64_t kPage = 50000;
 
+constexpr std::string_view kLogAfter =
+    "SELECT id, board, old_key, old_seq, new_key, new_seq FROM lb_log WHERE id > $1 "
+    "ORDER BY id LIMIT $2";
+
 std::int64_t PrunedThrough(Connection& db) {
   const Rows rows = db.Query("SELECT value FROM counters WHERE name = 'lb_log_pruned'");
   return rows.empty() ? 0 : rows[0].Int(0);
@@ -68,13 +72,24 @@ void LeaderboardIndex::Rebuild(Connection& db) {
   cursor_ = cursor;
 }
 
+void LeaderboardIndex::Apply(const Rows& rows) {
+  std::unique_lock lock(mutex_);
+  for (const Row& row : rows) {
+    const std::int64_t id = row.Int(0);
+    if (id <= cursor_) continue;  // another thread got here first
+    const auto board = boards_.find(row.Int(1));
+    if (board != boards_.end()) {
+      if (!row.IsNull(2)) board->second.Erase({row.Int(2), row.Int(3)});
+      if (!row.IsNull(4)) board->second.Insert({row.Int(4), row.Int(5)});
+    }
+    cursor_ = id;
+  }
+}
+
 void LeaderboardIndex::CatchUp(Connection& db) {
   while (true) {
     const std::int64_t from = Cursor();
-    const Rows rows = db.Query(
-        "SELECT id, board, old_key, old_seq, new_key, new_seq FROM lb_log WHERE id > $1 "
-        "ORDER BY id LIMIT $2",
-        {from, kPage});
+    const Rows rows = db.Query(kLogAfter, {from, kPage});
     if (rows.empty()) return;
     // Ids skip after a rolled-back transaction; a skip over pruned rows means our view of
     // the log is incomplete and the index must be rebuilt.
@@ -82,19 +97,28 @@ void LeaderboardIndex::CatchUp(Connection& db) {
       Rebuild(db);
       continue;
     }
-    std::unique_lock lock(mutex_);
-    for (const Row& row : rows) {
-      const std::int64_t id = row.Int(0);
-      if (id <= cursor_) continue;  // another thread got here first
-      const auto board = boards_.find(row.Int(1));
-      if (board != boards_.end()) {
-        if (!row.IsNull(2)) board->second.Erase({row.Int(2), row.Int(3)});
-        if (!row.IsNull(4)) board->second.Insert({row.Int(4), row.Int(5)});
-      }
-      cursor_ = id;
-    }
+    Apply(rows);
     if (static_cast<std::int64_t>(rows.size()) < kPage) return;
   }
+}
+
+void LeaderboardIndex::ReadOwnLog(Connection& db) {
+  ownFrom_ = Cursor();
+  ownRows_.reset();
+  db.QueryLater(kLogAfter, {ownFrom_, kPage}, [this](Rows rows) { ownRows_ = std::move(rows); });
+}
+
+void LeaderboardIndex::ApplyOwnLog(Connection& db) {
+  std::optional<Rows> rows = std::move(ownRows_);
+  ownRows_.reset();
+  // Rows that skip ids (after a rolled-back transaction, or over pruned rows) or fill a whole
+  // page leave the rest to the ordinary catch-up.
+  if (!rows || (!rows->empty() && (*rows)[0].Int(0) != ownFrom_ + 1)) {
+    CatchUp(db);
+    return;
+  }
+  Apply(*rows);
+  if (static_cast<std::int64_t>(rows->size()) == kPage) CatchUp(db);
 }
 
 void LeaderboardIndex::Follow(Store& store) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
 #include "leaderboards/BoardIndex.h"
+#include "storage/Row.h"
 
 namespace tintrix::server {
 
@@ -28,6 +30,11 @@ class LeaderboardIndex {
   void Rebuild(Connection& db);
   // Applies log rows committed since the last call.
   void CatchUp(Connection& db);
+  // The writer's catch-up, in two steps around each commit of leaderboard changes: inside the
+  // transaction, which holds the board lock, the log is read up to the transaction's own rows
+  // (on PostgreSQL in the commit's round trip); once the commit succeeded they are applied.
+  void ReadOwnLog(Connection& db);
+  void ApplyOwnLog(Connection& db);
   // CatchUp for a reader that must see every write acknowledged before it arrived: readers
   // that arrive together share one query instead of each sending their own.
   // Waiting readers hold no database connection; the catch-up borrows one.
@@ -44,6 +51,8 @@ class LeaderboardIndex {
   std::int64_t Cursor() const;
 
  private:
+  void Apply(const Rows& rows);
+
   std::mutex followMutex_;
   std::atomic<std::uint64_t> followsStarted_{0};
   std::uint64_t lastFollowFinished_ = 0;  // the start number of the last finished follow
@@ -52,6 +61,10 @@ class LeaderboardIndex {
   std::map<std::int64_t, BoardIndex> boards_;
   std::int64_t cursor_ = 0;
   std::int64_t prunedThrough_ = -1;  // -1: not read yet
+
+  // What ReadOwnLog read, after the cursor it read from (writer thread only).
+  std::int64_t ownFrom_ = 0;
+  std::optional<Rows> ownRows_;
 };
 
 }  // namespace tintrix::server

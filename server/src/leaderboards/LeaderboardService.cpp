@@ -47,10 +47,11 @@ void LeaderboardService::Load() {
                           .count();
   logger_.Info("leaderboard index: " + std::to_string(total) + " entries on " +
                std::to_string(order_.size()) + " boards in " + std::to_string(millis) + " ms");
-  store_.SetBoardCommitHook([this](Connection& db) {
-    index_.CatchUp(db);
-    index_.Prune(db, logRetention_);
-  });
+  store_.SetBoardHooks({[this](Connection& db) { index_.ReadOwnLog(db); },
+                        [this](Connection& db) {
+                          index_.ApplyOwnLog(db);
+                          index_.Prune(db, logRetention_);
+                        }});
 }
 
 const Board& LeaderboardService::Find(const std::string& key) const {

@@ -113,8 +113,12 @@ void UploadWrite::RunAsOneStatement(Connection& db, std::span<BatchableWrite* co
   std::map<std::int64_t, std::vector<const Row*>> byBoard;
   for (const Row& row : rows)
     byBoard[row.board->id].push_back(&row);
+  std::map<std::int64_t, std::vector<UploadWrite*>> writesByBoard;
+  for (BatchableWrite* base : writes) {
+    auto* write = static_cast<UploadWrite*>(base);
+    writesByBoard[write->board_->id].push_back(write);
+  }
 
-  std::map<std::pair<std::int64_t, std::string>, EntryRecord> stored;
   for (const auto& [id, boardRows] : byBoard) {
     const Board& board = *boardRows.front()->board;
     PgArray owners, names, scores, extras, sortKeys;
@@ -129,22 +133,25 @@ void UploadWrite::RunAsOneStatement(Connection& db, std::span<BatchableWrite* co
     }
     static const std::string kBest = std::string(kManyPrefix) + std::string(kManyBest);
     static const std::string kLatest = std::string(kManyPrefix) + std::string(kManyLatest);
-    const Rows result = db.Query(board.config.update == UpdateRule::Best ? kBest : kLatest,
-                                 {board.id, owners.Text(), names.Text(), scores.Text(),
-                                  extras.Text(), sortKeys.Text(), now});
-    for (const auto& row : result) {
-      stored[{id, row.Text(0)}] = {
-          row.Text(0), row.Text(1), row.Int(2), row.Text(3), {row.Int(4), row.Int(5)}};
-    }
-  }
-  for (BatchableWrite* base : writes) {
-    auto& write = static_cast<UploadWrite&>(*base);
-    const auto found = stored.find({write.board_->id, write.owner_});
-    if (found == stored.end()) {
-      RejectGone(write);
-    } else {
-      write.result_ = found->second;
-    }
+    // The rows come with the commit's round trip; an owner missing from them is gone.
+    db.QueryLater(
+        board.config.update == UpdateRule::Best ? kBest : kLatest,
+        {board.id, owners.Text(), names.Text(), scores.Text(), extras.Text(), sortKeys.Text(), now},
+        [boardWrites = writesByBoard[id]](Rows result) {
+          std::map<std::string, EntryRecord, std::less<>> stored;
+          for (const auto& row : result) {
+            stored[row.Text(0)] = {
+                row.Text(0), row.Text(1), row.Int(2), row.Text(3), {row.Int(4), row.Int(5)}};
+          }
+          for (UploadWrite* write : boardWrites) {
+            const auto found = stored.find(write->owner_);
+            if (found == stored.end()) {
+              RejectGone(*write);
+            } else {
+              write->result_ = found->second;
+            }
+          }
+        });
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "storage/Row.h"
 
@@ -25,19 +27,30 @@ class Connection {
   virtual std::int64_t Execute(std::string_view sql, std::span<const Value> params) = 0;
   virtual bool Healthy() const = 0;
 
+  // Runs a statement and hands its rows to onRows. On PostgreSQL the statement waits and
+  // travels with the next call that needs an answer (Query, Execute, ExecuteScript, Commit),
+  // so the statements of a transaction share one round trip; its error is thrown there, and
+  // onRows runs only if every statement of that trip succeeded. On SQLite it runs at once.
+  virtual void QueryLater(std::string_view sql, std::span<const Value> params,
+                          std::function<void(Rows)> onRows) = 0;
+
   // A write transaction; on SQLite it takes the write lock at once so concurrent writers
-  // queue instead of failing later.
+  // queue instead of failing later. On PostgreSQL the BEGIN waits like QueryLater.
   virtual void BeginWrite() = 0;
   // A read transaction that sees one snapshot for all its statements.
   virtual void BeginSnapshot() = 0;
-  void Commit() { ExecuteScript("COMMIT"); }
-  void Rollback() { ExecuteScript("ROLLBACK"); }
+  virtual void Commit() { ExecuteScript("COMMIT"); }
+  virtual void Rollback() { ExecuteScript("ROLLBACK"); }
 
   Rows Query(std::string_view sql, std::initializer_list<Value> params = {}) {
     return Query(sql, std::span<const Value>(params.begin(), params.size()));
   }
   std::int64_t Execute(std::string_view sql, std::initializer_list<Value> params = {}) {
     return Execute(sql, std::span<const Value>(params.begin(), params.size()));
+  }
+  void QueryLater(std::string_view sql, std::initializer_list<Value> params,
+                  std::function<void(Rows)> onRows) {
+    QueryLater(sql, std::span<const Value>(params.begin(), params.size()), std::move(onRows));
   }
 };
 

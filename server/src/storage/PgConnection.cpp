@@ -86,8 +86,13 @@ PgConnection::PgConnection(const std::string& uri, const Logger& logger) : logge
 
 PgConnection::~PgConnection() = default;
 
-bool PgConnection::Healthy() const {
+bool PgConnection::Connected() const {
   return PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
+bool PgConnection::Healthy() const {
+  // A pipeline left unfinished or statements left waiting make the connection unfit to lend.
+  return Connected() && PQpipelineStatus(conn_.get()) == PQ_PIPELINE_OFF && waiting_.empty();
 }
 
 void PgConnection::Fail(std::string_view what, const pg_result* result) const {
@@ -95,17 +100,35 @@ void PgConnection::Fail(std::string_view what, const pg_result* result) const {
   if (message.empty()) message = PQerrorMessage(conn_.get());
   while (!message.empty() && message.back() == '\n')
     message.pop_back();
-  throw StorageError(std::string(what) + ": " + message, !Healthy());
+  throw StorageError(std::string(what) + ": " + message, !Connected());
 }
 
 void PgConnection::ExecuteScript(std::string_view sql) {
+  // A script may hold several statements, which a pipeline cannot carry.
+  SendWaiting();
   const std::string text(sql);
   ResultPtr result(PQexec(conn_.get(), text.c_str()));
   const auto status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail("PostgreSQL", result.get());
 }
 
-PgConnection::ResultPtr PgConnection::Run(std::string_view sql, std::span<const Value> params) {
+void PgConnection::Commit() {
+  Send(Plain("COMMIT"));
+}
+
+void PgConnection::Rollback() {
+  // What still waits was never sent, so there is nothing of it to undo.
+  waiting_.clear();
+  ExecuteScript("ROLLBACK");
+}
+
+PgConnection::Statement PgConnection::Plain(std::string_view sql) {
+  Statement statement;
+  statement.sql = sql;
+  return statement;
+}
+
+PgConnection::Statement PgConnection::Bind(std::string_view sql, std::span<const Value> params) {
   std::string key(sql);
   key += '\x1f';
   std::vector<Oid> types;
@@ -119,6 +142,7 @@ PgConnection::ResultPtr PgConnection::Run(std::string_view sql, std::span<const 
   }
   auto found = prepared_.find(key);
   if (found == prepared_.end()) {
+    // Never inside a pipeline: statements are only sent from Send.
     std::string name = "s" + std::to_string(prepared_.size());
     const std::string text(sql);
     ResultPtr prepared(PQprepare(conn_.get(), name.c_str(), text.c_str(),
@@ -127,49 +151,150 @@ PgConnection::ResultPtr PgConnection::Run(std::string_view sql, std::span<const 
       Fail("PostgreSQL prepare", prepared.get());
     found = prepared_.emplace(std::move(key), std::move(name)).first;
   }
-  std::vector<std::string> texts(params.size());
-  std::vector<const char*> values(params.size(), nullptr);
+  Statement statement;
+  statement.name = found->second;
+  statement.texts.resize(params.size());
+  statement.nulls.assign(params.size(), false);
   for (std::size_t i = 0; i < params.size(); ++i) {
     const Value& value = params[i];
+    std::string& text = statement.texts[i];
     if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-      texts[i] = std::to_string(*integer);
+      text = std::to_string(*integer);
     } else if (const auto* real = std::get_if<double>(&value)) {
       char buffer[64];
       const auto end = std::to_chars(buffer, buffer + sizeof buffer, *real).ptr;
-      texts[i].assign(buffer, end);
-    } else if (const auto* text = std::get_if<std::string>(&value)) {
-      texts[i] = *text;
+      text.assign(buffer, end);
+    } else if (const auto* string = std::get_if<std::string>(&value)) {
+      text = *string;
     } else {
-      continue;  // NULL
+      statement.nulls[i] = true;
     }
-    values[i] = texts[i].c_str();
   }
-  ResultPtr result(PQexecPrepared(conn_.get(), found->second.c_str(),
-                                  static_cast<int>(params.size()), values.data(), nullptr, nullptr,
-                                  0));
-  const auto status = PQresultStatus(result.get());
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail("PostgreSQL", result.get());
-  return result;
+  return statement;
 }
 
-Rows PgConnection::Query(std::string_view sql, std::span<const Value> params) {
-  ResultPtr result = Run(sql, params);
+namespace {
+
+std::vector<const char*> ValuePointers(const std::vector<std::string>& texts,
+                                       const std::vector<bool>& nulls) {
+  std::vector<const char*> values(texts.size(), nullptr);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!nulls[i]) values[i] = texts[i].c_str();
+  }
+  return values;
+}
+
+bool Succeeded(const PGresult* result) {
+  const auto status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+Rows ToRows(const PGresult* result) {
   Rows rows;
-  const int count = PQntuples(result.get());
-  const int columns = PQnfields(result.get());
+  const int count = PQntuples(result);
+  const int columns = PQnfields(result);
   rows.reserve(static_cast<std::size_t>(count));
   for (int r = 0; r < count; ++r) {
     std::vector<Value> values;
     values.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c)
-      values.push_back(ReadCell(result.get(), r, c));
+      values.push_back(ReadCell(result, r, c));
     rows.emplace_back(std::move(values));
   }
   return rows;
 }
 
+}  // namespace
+
+PgConnection::ResultPtr PgConnection::RunAlone(const Statement& statement) {
+  ResultPtr result;
+  if (statement.name.empty()) {
+    result.reset(PQexec(conn_.get(), statement.sql.c_str()));
+  } else {
+    const auto values = ValuePointers(statement.texts, statement.nulls);
+    result.reset(PQexecPrepared(conn_.get(), statement.name.c_str(),
+                                static_cast<int>(values.size()), values.data(), nullptr, nullptr,
+                                0));
+  }
+  if (!Succeeded(result.get())) Fail("PostgreSQL", result.get());
+  return result;
+}
+
+std::vector<PgConnection::ResultPtr> PgConnection::RunPipeline(std::vector<Statement>& trip) {
+  pg_conn* conn = conn_.get();
+  if (PQenterPipelineMode(conn) != 1) Fail("PostgreSQL pipeline", nullptr);
+  // Blocking sends are safe here: the server answers the small statements that open a trip
+  // (BEGIN, locks) while the large ones are still being sent, and those answers are tiny.
+  for (const Statement& statement : trip) {
+    int sent = 0;
+    if (statement.name.empty()) {
+      sent =
+          PQsendQueryParams(conn, statement.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    } else {
+      const auto values = ValuePointers(statement.texts, statement.nulls);
+      sent = PQsendQueryPrepared(conn, statement.name.c_str(), static_cast<int>(values.size()),
+                                 values.data(), nullptr, nullptr, 0);
+    }
+    if (sent != 1) Fail("PostgreSQL send", nullptr);
+  }
+  if (PQpipelineSync(conn) != 1) Fail("PostgreSQL send", nullptr);
+  // Each statement's results end with a null; the trip ends with the sync's result.
+  std::vector<ResultPtr> results(trip.size());
+  std::size_t at = 0;
+  while (true) {
+    ResultPtr result(PQgetResult(conn));
+    if (!result) {
+      if (at >= trip.size() || !Connected()) Fail("PostgreSQL pipeline", nullptr);
+      ++at;
+      continue;
+    }
+    if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) break;
+    if (at < trip.size() && !results[at]) results[at] = std::move(result);
+  }
+  if (PQexitPipelineMode(conn) != 1) Fail("PostgreSQL pipeline", nullptr);
+  // Statements after a failed one are skipped; the first failure is the one to report.
+  for (const ResultPtr& result : results) {
+    if (!result || !Succeeded(result.get())) Fail("PostgreSQL", result.get());
+  }
+  return results;
+}
+
+PgConnection::ResultPtr PgConnection::Send(Statement last) {
+  if (waiting_.empty()) return RunAlone(last);
+  std::vector<Statement> trip = std::move(waiting_);
+  waiting_.clear();
+  trip.push_back(std::move(last));
+  std::vector<ResultPtr> results = RunPipeline(trip);
+  for (std::size_t i = 0; i + 1 < trip.size(); ++i) {
+    if (trip[i].onRows) trip[i].onRows(ToRows(results[i].get()));
+  }
+  return std::move(results.back());
+}
+
+void PgConnection::SendWaiting() {
+  if (waiting_.empty()) return;
+  std::vector<Statement> trip = std::move(waiting_);
+  waiting_.clear();
+  std::vector<ResultPtr> results = RunPipeline(trip);
+  for (std::size_t i = 0; i < trip.size(); ++i) {
+    if (trip[i].onRows) trip[i].onRows(ToRows(results[i].get()));
+  }
+}
+
+void PgConnection::QueryLater(std::string_view sql, std::span<const Value> params,
+                              std::function<void(Rows)> onRows) {
+  Statement statement = Bind(sql, params);
+  statement.onRows = std::move(onRows);
+  waiting_.push_back(std::move(statement));
+}
+
+Rows PgConnection::Query(std::string_view sql, std::span<const Value> params) {
+  ResultPtr result = Send(Bind(sql, params));
+  return ToRows(result.get());
+}
+
 std::int64_t PgConnection::Execute(std::string_view sql, std::span<const Value> params) {
-  ResultPtr result = Run(sql, params);
+  ResultPtr result = Send(Bind(sql, params));
   const char* changed = PQcmdTuples(result.get());
   std::int64_t count = 0;
   if (changed != nullptr)

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "storage/Connection.h"
 
@@ -23,6 +24,11 @@ class SqliteConnection : public Connection {
   void ExecuteScript(std::string_view sql) override;
   Rows Query(std::string_view sql, std::span<const Value> params) override;
   std::int64_t Execute(std::string_view sql, std::span<const Value> params) override;
+  void QueryLater(std::string_view sql, std::span<const Value> params,
+                  std::function<void(Rows)> onRows) override {
+    Rows rows = Query(sql, params);
+    if (onRows) onRows(std::move(rows));
+  }
   bool Healthy() const override { return true; }
   void BeginWrite() override { ExecuteScript("BEGIN IMMEDIATE"); }
   void BeginSnapshot() override { ExecuteScript("BEGIN"); }

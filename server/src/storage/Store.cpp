@@ -20,8 +20,7 @@ namespace {
 
 // Every process writing leaderboard entries holds this lock until its commit, so lb_log ids
 // are handed out in commit order and a reader that has seen id N has seen all before it.
-constexpr std::string_view kPgBeginWithBoardLock =
-    "BEGIN; SELECT pg_advisory_xact_lock(7249002)";  // one round trip
+constexpr std::string_view kPgBoardLock = "SELECT pg_advisory_xact_lock(7249002)";
 
 constexpr int kWriterCheckpointEvery = 64;
 
@@ -70,9 +69,9 @@ std::unique_ptr<Connection> Store::Connect(bool writer) const {
       url_.target, writer ? SqliteConnection::Mode::ReadWrite : SqliteConnection::Mode::ReadOnly);
 }
 
-void Store::SetBoardCommitHook(CommitHook hook) {
+void Store::SetBoardHooks(BoardHooks hooks) {
   std::lock_guard lock(mutex_);
-  boardHook_ = std::move(hook);
+  boardHooks_ = std::move(hooks);
 }
 
 void Store::Stop() {
@@ -232,12 +231,17 @@ void Store::RunBatch(const std::vector<Job*>& jobs) {
       }
     }
   };
+  BoardHooks hooks;
+  if (boards) {
+    std::lock_guard lock(mutex_);
+    hooks = boardHooks_;
+  }
   Connection& connection = Writer();
   try {
+    // On PostgreSQL, BEGIN and the lock wait to travel with the batch's first statement.
+    connection.BeginWrite();
     if (boards && connection.GetDialect() == Dialect::Postgres) {
-      connection.ExecuteScript(kPgBeginWithBoardLock);
-    } else {
-      connection.BeginWrite();
+      connection.QueryLater(kPgBoardLock, std::span<const Value>(), nullptr);
     }
     for (std::size_t i = 0; i < jobs.size();) {
       Job* job = jobs[i];
@@ -259,6 +263,7 @@ void Store::RunBatch(const std::vector<Job*>& jobs) {
       }
       job->batchable->RunTogether(connection, group);
     }
+    if (hooks.beforeCommit) hooks.beforeCommit(connection);
     connection.Commit();
     ++commits_;
   } catch (...) {
@@ -266,15 +271,9 @@ void Store::RunBatch(const std::vector<Job*>& jobs) {
     throw;
   }
   collectRejections();
-  if (!boards) return;
-  CommitHook hook;
-  {
-    std::lock_guard lock(mutex_);
-    hook = boardHook_;
-  }
-  if (!hook) return;
+  if (!hooks.afterCommit) return;
   try {
-    hook(connection);
+    hooks.afterCommit(connection);
   } catch (const std::exception& error) {
     logger_.Warning(std::string("leaderboard index update failed: ") + error.what());
   }

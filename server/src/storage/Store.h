@@ -41,9 +41,13 @@ struct StoreOptions {
 // neighbours. Jobs may run more than once and must have no effect outside the connection.
 class Store {
  public:
-  // Called on the writer thread after each commit of a batch with leaderboard jobs, before the
-  // jobs are acknowledged.
-  using CommitHook = std::function<void(Connection&)>;
+  // Run on the writer thread for each batch with leaderboard jobs: beforeCommit last inside
+  // its transaction (a failure there fails the transaction), afterCommit once it committed,
+  // before the jobs are acknowledged.
+  struct BoardHooks {
+    std::function<void(Connection&)> beforeCommit;
+    std::function<void(Connection&)> afterCommit;
+  };
 
   static std::unique_ptr<Store> Open(const DatabaseUrl& url, const StoreOptions& options,
                                      const Logger& logger);
@@ -60,7 +64,7 @@ class Store {
   Dialect GetDialect() const { return url_.dialect; }
   const DatabaseUrl& Url() const { return url_; }
 
-  void SetBoardCommitHook(CommitHook hook);
+  void SetBoardHooks(BoardHooks hooks);
 
   // Runs fn on a reader connection (autocommit statements).
   template <class F>
@@ -143,7 +147,7 @@ class Store {
   const Logger& logger_;
   ConnectionPool readers_;
   std::unique_ptr<Connection> writer_;
-  CommitHook boardHook_;
+  BoardHooks boardHooks_;
 
   std::mutex mutex_;
   std::condition_variable queued_;
