@@ -365,6 +365,28 @@ TEST_P(SharedDatabaseLeaderboards, EveryServerSeesTheOthersChangesAtOnce) {
       1);
 }
 
+// The rank in an upload's answer counts entries that another server wrote just before.
+TEST_P(SharedDatabaseLeaderboards, AnUploadIsRankedAmongTheOtherServersEntries) {
+  Config config = TestConfig(Database());
+  TestServer second(Database(), config);
+  HttpClient other = second.Client();
+  const auto upload = [&](HttpClient& client, const Player& player, int score) {
+    const HttpResult result =
+        client.Put("/v1/leaderboards/" + kSurvival + "/entries/me",
+                   Json{{"name", "p"}, {"score", score}}.dump(), player.token);
+    EXPECT_EQ(result.status, 200) << result.body;
+    return result.Json()["entry"]["rank"].get<int>();
+  };
+  const Player a = SignInAnonymously();
+  const Player b = SignInAnonymously();
+  const Player c = SignInAnonymously();
+  EXPECT_EQ(upload(Http(), a, 30), 1);
+  EXPECT_EQ(upload(other, b, 20), 2);
+  EXPECT_EQ(upload(Http(), c, 10), 3);
+  EXPECT_EQ(upload(other, a, 40), 1);
+  EXPECT_EQ(upload(Http(), b, 35), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SharedDatabaseLeaderboards, ::testing::Values(StoreKind::Postgres),
                          StoreName);
 

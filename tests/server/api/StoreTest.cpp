@@ -97,6 +97,42 @@ TEST_P(StoreTest, OneBadJobDoesNotTakeItsBatchDown) {
   EXPECT_EQ(failed.load(), 80);
 }
 
+// A statement may wait for a later round trip (on PostgreSQL, until the commit) and fail
+// only there: its job fails alone, and the rows of the others still reach them.
+TEST_P(StoreTest, AWaitingStatementThatFailsFailsOnlyItsOwnJob) {
+  store_->Write([&](Connection& db) { Insert(db, "taken"); });
+  std::vector<std::thread> threads;
+  std::atomic<int> delivered{0};
+  std::atomic<int> failed{0};
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        const bool duplicate = (t + i) % 4 == 0;
+        const std::string name =
+            duplicate ? "taken" : "later" + std::to_string(t) + "_" + std::to_string(i);
+        std::string returned;
+        try {
+          store_->Write([&](Connection& db) {
+            returned.clear();
+            db.QueryLater(
+                "INSERT INTO config_params(name, value, updated_at) VALUES ($1, 'v', 0) "
+                "RETURNING name",
+                {name}, [&](Rows rows) { returned = rows.at(0).Text(0); });
+          });
+          if (returned == name) ++delivered;
+        } catch (const StorageError&) {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(CountParams("later"), 90);
+  EXPECT_EQ(delivered.load(), 90);
+  EXPECT_EQ(failed.load(), 30);
+}
+
 TEST_P(StoreTest, ValuesTravelAsBoundParametersUnchanged) {
   const std::vector<Value> values = {std::int64_t{INT64_MIN},
                                      std::int64_t{INT64_MAX},
