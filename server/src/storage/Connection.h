@@ -31,6 +31,7 @@ class Connection {
   // travels with the next call that needs an answer (Query, Execute, ExecuteScript, Commit),
   // so the statements of a transaction share one round trip; its error is thrown there, and
   // onRows runs only if every statement of that trip succeeded. On SQLite it runs at once.
+  // onRows must not throw: it may run after the COMMIT it travelled with has succeeded.
   virtual void QueryLater(std::string_view sql, std::span<const Value> params,
                           std::function<void(Rows)> onRows) = 0;
 
