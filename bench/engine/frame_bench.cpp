@@ -10,8 +10,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "gameplay/gameplay_manager.h"
-#include "scenes/scenes.h"
 #include "presentation/fireworks.h"
+#include "scenes/scenes.h"
 #include "shell/game_manager.h"
 #include "tween/shortcuts.h"
 
@@ -25,11 +25,21 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -40,6 +50,20 @@ engine::Engine::Options Quiet() {
   o.httpWorkers = 1;
   o.autosaveSeconds = 0;
   return o;
+}
+
+// A known player, then the game scene, as after the loader.
+void EnterGameScene(engine::Engine& e) {
+  tween::Install(e);
+  scenes::RegisterScenes(e);
+  auto& db = e.world().CreateObject("DBManager").AddComponent<tintrix::DBManager>();
+  db.UpdatePlayerData("Id_1", 0, "Bench", 0, 1, 99999);
+  e.LoadSceneNow(1);
+}
+
+void ReportAllocations(benchmark::State& state, long long before) {
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
 
 // A component that does a little work every frame, as the game's do.
@@ -58,11 +82,12 @@ void BM_Frame1000ObjectsAnd1000Tweens(benchmark::State& state) {
     o.AddComponent<Spinner>();
     tween::DOScale(o, {1.2f, 1.2f, 1}, 0.5f).SetLoops(-1, tween::LoopType::Yoyo);
   }
-  for (int i = 0; i < 10; ++i) e.Step(0.01);
+  for (int i = 0; i < 10; ++i)
+    e.Step(0.01);
   const long long before = allocations.load();
-  for (auto _ : state) e.Step(0.01);
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+  for (auto _ : state)
+    e.Step(0.01);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_Frame1000ObjectsAnd1000Tweens);
 
@@ -70,20 +95,18 @@ BENCHMARK(BM_Frame1000ObjectsAnd1000Tweens);
 // menu sequences paused, nothing being created.
 void BM_GameFrameDuringAQuestion(benchmark::State& state) {
   engine::Engine e(Quiet());
-  tween::Install(e);
-  scenes::RegisterScenes(e);
-  auto& db = e.world().CreateObject("DBManager").AddComponent<tintrix::DBManager>();
-  db.UpdatePlayerData("Id_1", 0, "Bench", 0, 1, 99999);
-  e.LoadSceneNow(1);
-  for (int i = 0; i < 5; ++i) e.Step(0.01);
+  EnterGameScene(e);
+  for (int i = 0; i < 5; ++i)
+    e.Step(0.01);
   auto& gameplay = *tintrix::GameManager::Instance->gameplay;
   gameplay.gameModeSettings[0]->questionChangeInterval = 1e6f;  // one question, held
   tintrix::GameManager::Instance->SetGameplayMode(0);
-  for (int i = 0; i < 400; ++i) e.Step(0.01);  // past the flips, floaters and music fade
+  for (int i = 0; i < 400; ++i)
+    e.Step(0.01);  // past the flips, floaters and music fade
   const long long before = allocations.load();
-  for (auto _ : state) e.Step(0.01);
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+  for (auto _ : state)
+    e.Step(0.01);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_GameFrameDuringAQuestion);
 
@@ -91,12 +114,9 @@ BENCHMARK(BM_GameFrameDuringAQuestion);
 // the rainbow subtitle, the star and the sparkle, the scrolling background, and fireworks.
 void BM_MenuFrameWithEffectsAndFireworks(benchmark::State& state) {
   engine::Engine e(Quiet());
-  tween::Install(e);
-  scenes::RegisterScenes(e);
-  auto& db = e.world().CreateObject("DBManager").AddComponent<tintrix::DBManager>();
-  db.UpdatePlayerData("Id_1", 0, "Bench", 0, 1, 99999);
-  e.LoadSceneNow(1);
-  for (int i = 0; i < 400; ++i) e.Step(0.01);  // past the first crest of the title's wave
+  EnterGameScene(e);
+  for (int i = 0; i < 400; ++i)
+    e.Step(0.01);  // past the first crest of the title's wave
   auto* fireworks = tintrix::GameManager::Instance->fireWorks;
   const long long before = allocations.load();
   long long frames = 0;
@@ -104,8 +124,7 @@ void BM_MenuFrameWithEffectsAndFireworks(benchmark::State& state) {
     if (frames++ % 200 == 0) fireworks->PlayFireworks(0);
     e.Step(0.01);
   }
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_MenuFrameWithEffectsAndFireworks);
 

@@ -261,24 +261,19 @@ std::vector<PgConnection::ResultPtr> PgConnection::RunPipeline(std::vector<State
 
 PgConnection::ResultPtr PgConnection::Send(Statement last) {
   if (waiting_.empty()) return RunAlone(last);
-  std::vector<Statement> trip = std::move(waiting_);
-  waiting_.clear();
-  trip.push_back(std::move(last));
-  std::vector<ResultPtr> results = RunPipeline(trip);
-  for (std::size_t i = 0; i + 1 < trip.size(); ++i) {
-    if (trip[i].onRows) trip[i].onRows(ToRows(results[i].get()));
-  }
-  return std::move(results.back());
+  waiting_.push_back(std::move(last));
+  return std::move(SendWaiting().back());
 }
 
-void PgConnection::SendWaiting() {
-  if (waiting_.empty()) return;
+std::vector<PgConnection::ResultPtr> PgConnection::SendWaiting() {
+  if (waiting_.empty()) return {};
   std::vector<Statement> trip = std::move(waiting_);
   waiting_.clear();
   std::vector<ResultPtr> results = RunPipeline(trip);
   for (std::size_t i = 0; i < trip.size(); ++i) {
     if (trip[i].onRows) trip[i].onRows(ToRows(results[i].get()));
   }
+  return results;
 }
 
 void PgConnection::QueryLater(std::string_view sql, std::span<const Value> params,

@@ -60,7 +60,8 @@ class PgConnection : public Connection {
   Statement Bind(std::string_view sql, std::span<const Value> params);
   // Sends the waiting statements and `last` in one round trip; returns last's result.
   ResultPtr Send(Statement last);
-  void SendWaiting();
+  // Sends the waiting statements in one round trip, hands each its rows; returns the results.
+  std::vector<ResultPtr> SendWaiting();
   std::vector<ResultPtr> RunPipeline(std::vector<Statement>& trip);
   ResultPtr RunAlone(const Statement& statement);
   bool Connected() const;
