@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -88,14 +90,25 @@ class MixerTest : public ::testing::Test {
     mixer_->bank()->Get(*clip_, source_->pitch);
     mixer_->bank()->WaitIdle();
   }
-  // Runs frames in real time for `seconds`.
+  // Runs frames in real time for `seconds`, and on until the device has written that much
+  // sound too: on a loaded machine its thread falls behind the clock, and closing the mixer
+  // drops whatever it has not written yet.
   void Run(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    using Clock = std::chrono::steady_clock;
+    const auto target = Written() + static_cast<std::uintmax_t>(seconds * kRate * 4);
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = end + std::chrono::seconds(10);
+    while ((Clock::now() < end || Written() < target) && Clock::now() < deadline) {
       engine_.Step(0.01);
       mixer_->Update();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+  // Bytes of 16-bit stereo the disk driver has written so far.
+  std::uintmax_t Written() const {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file_, error);
+    return error ? 0 : size;
   }
   Heard Close() {
     mixer_.reset();
