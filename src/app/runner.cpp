@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "art/art_sheet.h"
+#include "art/names.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
 #include "engine/driver/driver.h"
@@ -17,6 +18,7 @@
 #include "scenes/scenes.h"
 #include "services/game_settings.h"
 #include "services/haptics.h"
+#include "services/house_ads.h"
 #include "tween/shortcuts.h"
 
 namespace app {
@@ -58,6 +60,18 @@ bool RunWindowed(engine::Engine& engine, std::shared_ptr<frontend::FontSet> font
   haptics.SetBackend(nullptr);
   return true;
 }
+// Our own art for the house creatives: the modes they advertise, the extra life they give.
+services::HouseAdLook HouseAdArt() {
+  services::HouseAdLook look;
+  look.artByCreative = {{"speed-mode", art::kModeSpeed},
+                        {"survival-mode", art::kModeSurvival},
+                        {"extra-life", art::kHeart},
+                        {"rate-us", art::kStar},
+                        {"tap-the-colour", art::kModePractice}};
+  look.fallbackArt = art::kSparkle;
+  look.closeIcon = art::kClose;
+  return look;
+}
 }  // namespace
 
 int Run(const CommandLine& options) {
@@ -79,13 +93,15 @@ int Run(const CommandLine& options) {
   art::RegisterSounds(engine.assets());
   std::vector<std::string> problems;
   services::GameSettings settings = services::GameSettings::Load(options.configFile, problems);
-  for (const std::string& p : problems) engine::Debug::LogWarning(p);
+  for (const std::string& p : problems)
+    engine::Debug::LogWarning(p);
   if (settings.networkReachability == "reachable") {
     engine.platform().reachabilityMode = engine::Platform::ReachabilityMode::Reachable;
   } else if (settings.networkReachability == "unreachable") {
     engine.platform().reachabilityMode = engine::Platform::ReachabilityMode::NotReachable;
   }
   services::GameSettings::Install(std::move(settings));
+  services::AdsSdk::Install(std::make_shared<services::HouseAdsSdk>(HouseAdArt()));
   tween::Install(engine);
   if (options.artSheet) {
     engine.scenes().Register(0, "ArtSheet", art::BuildArtSheet);
