@@ -96,17 +96,30 @@ bool LeaderboardCell::showsLoadMore() const {
   return LoadMore != nullptr && LoadMore->activeSelf();
 }
 
-// Long names shrink, down to a point, and are then cut with an ellipsis, so a row never spills.
 void LeaderboardCell::SetName(const std::string& name) {
   if (Name == nullptr) return;
+  fullName_ = name;
+  fittedWidth_ = -1;
+  FitName();
+}
+
+// The row's width is known once the list has laid it out.
+void LeaderboardCell::Update(float) {
+  if (Name != nullptr && Name->transform().rect().w != fittedWidth_) FitName();
+}
+
+// Long names shrink, down to a point, and are then cut with an ellipsis, so a row never spills.
+void LeaderboardCell::FitName() {
   if (baseNameSize_ <= 0) baseNameSize_ = Name->fontSize();
   Name->SetFontSize(baseNameSize_);
-  Name->SetText(name);
+  Name->SetText(fullName_);
   const float width = Name->transform().rect().w;
-  if (width <= 0 || Name->preferredSize().x <= width) return;
+  if (width <= 0) return;
+  fittedWidth_ = width;
+  if (Name->preferredSize().x <= width) return;
   const float scaled = baseNameSize_ * width / Name->preferredSize().x;
   Name->SetFontSize(std::max(scaled, baseNameSize_ * kSmallestNameScale));
-  std::vector<char32_t> chars = engine::DecodeUtf8(name);
+  std::vector<char32_t> chars = engine::DecodeUtf8(fullName_);
   while (chars.size() > 1 && Name->preferredSize().x > width) {
     chars.pop_back();
     std::string cut;

@@ -40,9 +40,15 @@ class LeaderboardCell : public engine::Component {
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
 
+ protected:
+  void Update(float dt) override;
+
  private:
   void SetName(const std::string& name);
+  void FitName();
+  std::string fullName_;
   float baseNameSize_ = 0;
+  float fittedWidth_ = -1;
 };
 
 }  // namespace tintrix

@@ -161,9 +161,9 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   boards.LCell = [&w](GameObject* parent) -> GameObject& {
     return LeaderboardRow(w, parent, "Row");
   };
-  BoardSwitch(w, panel, "SpeedButton", "Speed", -200, 0,
+  BoardSwitch(w, panel, "SpeedBoardButton", "Speed", -200, 0,
               [&boards] { boards.OnLevelRankingLoad(); });
-  BoardSwitch(w, panel, "SurvivalButton", "Survival", 200, 1,
+  BoardSwitch(w, panel, "SurvivalBoardButton", "Survival", 200, 1,
               [&boards] { boards.OnStreakRankingLoad(); });
 
   const Board speed = BoardPanel(w, panel, "LevelRankingPanel");
