@@ -70,6 +70,12 @@ HouseAdView& HouseAdView::Open(const HouseCreative& creative, const HouseAdLook&
   view.Build(look);
   view.timeScaleBefore_ = engine::Time::timeScale();
   engine::Time::SetTimeScale(0);
+  // The back key belongs to the advert: it closes it once that is allowed.
+  engine::Engine::Current()->input().SetKeyInterceptor([&view](engine::Key key) {
+    if (key != engine::Key::Escape) return false;
+    view.Close();
+    return true;
+  });
   return view;
 }
 
@@ -179,7 +185,7 @@ void HouseAdView::Dismiss() {
 void HouseAdView::Finish(bool tell) {
   if (finished_) return;
   finished_ = true;
-  engine::Time::SetTimeScale(timeScaleBefore_);
+  Release();
   auto ad = ad_.lock();
   if (ad) ad->view_ = nullptr;
   gameObject().world().Destroy(&gameObject());
@@ -190,8 +196,13 @@ void HouseAdView::Finish(bool tell) {
 void HouseAdView::OnDestroy() {
   if (finished_) return;
   finished_ = true;
-  engine::Time::SetTimeScale(timeScaleBefore_);
+  Release();
   if (auto ad = ad_.lock()) ad->view_ = nullptr;
+}
+
+void HouseAdView::Release() {
+  engine::Time::SetTimeScale(timeScaleBefore_);
+  engine::Engine::Current()->input().SetKeyInterceptor(nullptr);
 }
 
 void HouseAdView::Click() {

@@ -44,6 +44,8 @@ class HouseAdView : public engine::Component {
  private:
   void Build(const HouseAdLook& look);
   void Finish(bool tell);
+  // Gives the clock and the back key back to the game.
+  void Release();
 
   HouseCreative creative_;
   std::weak_ptr<HouseAd> ad_;

@@ -39,9 +39,10 @@ TEST_F(AdsTest, AnInterstitialShowsAboveEverythingAndLoadsTheNextWhenClosed) {
   Seconds(2.1);
   view()->Click();
   EXPECT_EQ(Count("Interstitial ad was clicked."), 1);
-  view()->Close();
+  engine_->input().Push(
+      engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyDown, engine::Key::Escape));
   Frames(3);
-  EXPECT_EQ(view(), nullptr);
+  EXPECT_EQ(view(), nullptr);  // the back key closed it
   EXPECT_EQ(engine::Time::timeScale(), 1);
   EXPECT_EQ(Count("Interstitial ad full screen content closed."), 1);
   EXPECT_EQ(Count("Interstitial ad loaded !!"), 2);
