@@ -16,6 +16,7 @@
 #include "frontend/screenshot_hook.h"
 #include "frontend/windowed_game.h"
 #include "scenes/scenes.h"
+#include "services/embedded_backend.h"
 #include "services/game_settings.h"
 #include "services/haptics.h"
 #include "services/house_ads.h"
@@ -101,6 +102,7 @@ int Run(const CommandLine& options) {
     engine.platform().reachabilityMode = engine::Platform::ReachabilityMode::NotReachable;
   }
   services::GameSettings::Install(std::move(settings));
+  services::EmbeddedBackend::Connect();
   services::AdsSdk::Install(std::make_shared<services::HouseAdsSdk>(HouseAdArt()));
   tween::Install(engine);
   if (options.artSheet) {

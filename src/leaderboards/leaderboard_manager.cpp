@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/db_manager.h"
+#include "data/internet_checker.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/scroll_rect.h"
 #include "leaderboards/leaderboard_cell.h"
 #include "leaderboards/leaderboard_loader.h"
-#include "services/backend_call.h"
 #include "services/leaderboard_client.h"
 
 namespace tintrix {
@@ -24,27 +24,8 @@ using services::LeaderboardEntry;
 constexpr int kNoSpeedTime = 99999;
 constexpr int kOneDay = 86400;
 
-// Asks the backend's health page; the answer lands in the returned slot.
-std::shared_ptr<std::optional<bool>> ProbeBackend() {
-  auto reachable = std::make_shared<std::optional<bool>>();
-  services::BackendCall probe = services::BackendCall::Make("GET", "/healthz");
-  probe.timeoutSeconds = 5;
-  services::SendToBackend(std::move(probe),
-                          [reachable](const services::BackendAnswer& a) { *reachable = a.ok; });
-  return reachable;
-}
-
-// Whether the backend answers at all: the network is up and its health page replies in time.
-// (Awaited objects are named: temporaries with non-trivial captures inside a co_await are not
-// safe with every compiler we build with.)
 engine::Task<bool> IsInternetAvailable() {
-  if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
-    co_return false;
-  }
-  std::shared_ptr<std::optional<bool>> reachable = ProbeBackend();
-  engine::WaitUntil answered(std::function<bool()>([reachable] { return reachable->has_value(); }));
-  co_await answered;
-  co_return reachable->value_or(false);
+  return InternetChecker::IsInternetAvailable();
 }
 
 }  // namespace

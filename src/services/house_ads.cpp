@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "services/backend_call.h"
+#include "services/backend_request.h"
 #include "services/backend_session.h"
 #include "services/house_ad_view.h"
 
@@ -24,18 +24,18 @@ const char* FormatName(AdFormat format) {
 }
 
 // Members of the wrong type keep their defaults.
-void Read(const nlohmann::json& j, const char* key, std::string& out) {
+void Read(const nlohmann::ordered_json& j, const char* key, std::string& out) {
   if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
 }
-void Read(const nlohmann::json& j, const char* key, double& out) {
+void Read(const nlohmann::ordered_json& j, const char* key, double& out) {
   if (auto it = j.find(key); it != j.end() && it->is_number()) out = it->get<double>();
 }
 
-std::optional<HouseCreative> ReadCreative(const nlohmann::json& answer) {
+std::optional<HouseCreative> ReadCreative(const nlohmann::ordered_json& answer) {
   if (!answer.is_object()) return std::nullopt;
   auto it = answer.find("creative");
   if (it == answer.end() || !it->is_object()) return std::nullopt;
-  const nlohmann::json& j = *it;
+  const nlohmann::ordered_json& j = *it;
   HouseCreative c;
   Read(j, "id", c.id);
   Read(j, "title", c.title);
@@ -76,15 +76,16 @@ void HouseAdsSdk::Initialize(std::function<void()> onInitialized) {
 
 void HouseAdsSdk::Load(AdFormat format, const std::string& unitId, const std::string& keyword,
                        LoadCallback onLoaded) {
-  const std::string path = "/v1/ads/units/" + UrlEncode(unitId) + "?format=" + FormatName(format) +
-                           "&keyword=" + UrlEncode(keyword);
-  SendToBackend(BackendCall::Make("GET", path), [look = look_, done = std::move(onLoaded)](
-                                                    const BackendAnswer& answer) {
-    if (!answer.ok) return done(nullptr, answer.error);
-    std::optional<HouseCreative> creative = ReadCreative(answer.json);
+  BackendCall call;
+  call.path = "/v1/ads/units/" + EncodeSegment(unitId) + "?format=" + FormatName(format) +
+              "&keyword=" + EncodeSegment(keyword);
+  SendToBackend(std::move(call), [look = look_,
+                                  done = std::move(onLoaded)](const BackendAnswer& answer) {
+    if (!answer.ok) return done(nullptr, answer.ErrorText());
+    std::optional<HouseCreative> creative = ReadCreative(answer.body);
     if (!creative) return done(nullptr, std::string("no creative in the answer"));
     std::string info;
-    if (auto it = answer.json.find("responseInfo"); it != answer.json.end() && it->is_string()) {
+    if (auto it = answer.body.find("responseInfo"); it != answer.body.end() && it->is_string()) {
       info = it->get<std::string>();
     }
     done(std::make_shared<HouseAd>(std::move(*creative), std::move(info), look), std::nullopt);

@@ -3,34 +3,64 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "services/backend_call.h"
+#include "services/backend_request.h"
+#include "services/backend_session.h"
 
 namespace services {
 
 namespace {
 
-std::string BoardPath(const std::string& publicKey, const std::string& rest) {
-  return "/v1/leaderboards/" + UrlEncode(publicKey) + rest;
+BackendCall Call(std::string method, std::string path, bool asPlayer = false,
+                 std::optional<nlohmann::ordered_json> body = std::nullopt) {
+  BackendCall call;
+  call.method = std::move(method);
+  call.path = std::move(path);
+  call.withToken = asPlayer;
+  call.body = std::move(body);
+  return call;
 }
 
-const nlohmann::json& Member(const nlohmann::json& j, const char* key) {
-  static const nlohmann::json kNone;
+// A player's call waits until somebody is signed in (the guest sign-in at launch), unless the
+// backend turns out to be offline, which the call then reports.
+void SendAsPlayer(BackendCall call, std::function<void(const BackendAnswer&)> then) {
+  BackendSession& session = BackendSession::Get();
+  const bool waitForPlayer =
+      session.availability() != BackendSession::Availability::Offline && !session.signedIn();
+  if (!waitForPlayer) return SendToBackend(std::move(call), std::move(then));
+  auto listener = std::make_shared<engine::ListenerId>(0);
+  *listener =
+      session.changed.Add([listener, call = std::move(call), then = std::move(then)]() mutable {
+        BackendSession& s = BackendSession::Get();
+        if (*listener == 0) return;
+        if (!s.signedIn() && s.availability() != BackendSession::Availability::Offline) return;
+        s.changed.Remove(*listener);
+        *listener = 0;
+        SendToBackend(std::move(call), std::move(then));
+      });
+}
+
+std::string BoardPath(const std::string& publicKey, const std::string& rest) {
+  return "/v1/leaderboards/" + EncodeSegment(publicKey) + rest;
+}
+
+const nlohmann::ordered_json& Member(const nlohmann::ordered_json& j, const char* key) {
+  static const nlohmann::ordered_json kNone;
   if (!j.is_object()) return kNone;
   auto it = j.find(key);
   return it != j.end() ? *it : kNone;
 }
 
 // Members of the wrong type read as their defaults: an odd answer never takes the game down.
-std::string Text(const nlohmann::json& j, const char* key) {
+std::string Text(const nlohmann::ordered_json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
-int Number(const nlohmann::json& j, const char* key) {
+int Number(const nlohmann::ordered_json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
-LeaderboardEntry ReadEntry(const nlohmann::json& j) {
+LeaderboardEntry ReadEntry(const nlohmann::ordered_json& j) {
   LeaderboardEntry e;
   if (!j.is_object()) return e;
   e.Username = Text(j, "name");
@@ -43,7 +73,7 @@ LeaderboardEntry ReadEntry(const nlohmann::json& j) {
 }
 
 void Fail(const LeaderboardClient::ErrorCallback& onError, const BackendAnswer& answer) {
-  if (onError) onError(answer.error);
+  if (onError) onError(answer.ErrorText());
 }
 
 }  // namespace
@@ -86,7 +116,7 @@ void LeaderboardClient::SendNextWrite(const std::string& publicKey) {
   auto& queue = writes_[publicKey];
   if (queue.empty()) return;
   std::shared_ptr<PendingWrite> write = queue.front();
-  SendToBackend(write->call, [this, publicKey, write](const BackendAnswer& answer) {
+  SendAsPlayer(write->call, [this, publicKey, write](const BackendAnswer& answer) {
     auto& q = writes_[publicKey];
     if (!q.empty() && q.front() == write) q.pop_front();
     SendNextWrite(publicKey);
@@ -99,8 +129,8 @@ void LeaderboardClient::UploadNewEntry(const std::string& publicKey, const std::
                                        std::function<void(bool)> callback,
                                        ErrorCallback errorCallback) {
   BackendCall call =
-      BackendCall::Make("PUT", BoardPath(publicKey, "/entries/me"), true,
-                        nlohmann::json{{"name", username}, {"score", score}, {"extra", extra}});
+      Call("PUT", BoardPath(publicKey, "/entries/me"), true,
+           nlohmann::ordered_json{{"name", username}, {"score", score}, {"extra", extra}});
   QueueWrite(publicKey, std::move(call),
              [callback = std::move(callback),
               errorCallback = std::move(errorCallback)](const BackendAnswer& answer) {
@@ -113,19 +143,21 @@ void LeaderboardClient::GetLeaderboard(
     const std::string& publicKey, int skip, int take,
     std::function<void(const std::vector<LeaderboardEntry>&)> callback,
     ErrorCallback errorCallback) {
-  BackendCall call =
-      BackendCall::Make("GET", BoardPath(publicKey, "/entries?skip=" + std::to_string(skip) +
-                                                        "&take=" + std::to_string(take)));
+  // The token only marks the player's own entry; the list does not wait for a sign-in.
+  BackendCall call = Call("GET",
+                          BoardPath(publicKey, "/entries?skip=" + std::to_string(skip) +
+                                                   "&take=" + std::to_string(take)),
+                          true);
   SendToBackend(std::move(call),
                 [callback = std::move(callback),
                  errorCallback = std::move(errorCallback)](const BackendAnswer& a) {
-                  if (!a.ok || !Member(a.json, "entries").is_array()) {
+                  if (!a.ok || !Member(a.body, "entries").is_array()) {
                     if (errorCallback)
-                      errorCallback(a.ok ? std::string("no entries in the answer") : a.error);
+                      errorCallback(a.ok ? std::string("no entries in the answer") : a.ErrorText());
                     return;
                   }
                   std::vector<LeaderboardEntry> entries;
-                  for (const auto& j : Member(a.json, "entries"))
+                  for (const auto& j : Member(a.body, "entries"))
                     entries.push_back(ReadEntry(j));
                   if (callback) callback(entries);
                 });
@@ -134,37 +166,36 @@ void LeaderboardClient::GetLeaderboard(
 void LeaderboardClient::GetPersonalEntry(const std::string& publicKey,
                                          std::function<void(const LeaderboardEntry&)> callback,
                                          ErrorCallback errorCallback) {
-  BackendCall call = BackendCall::Make("GET", BoardPath(publicKey, "/entries/me"), true);
-  SendToBackend(std::move(call),
-                [callback = std::move(callback),
-                 errorCallback = std::move(errorCallback)](const BackendAnswer& a) {
-                  if (!a.ok && a.code == "ENTRY_NOT_FOUND") {
-                    LeaderboardEntry none;
-                    none.mine = true;
-                    if (callback) callback(none);
-                    return;
-                  }
-                  if (!a.ok) return Fail(errorCallback, a);
-                  if (callback) callback(ReadEntry(Member(a.json, "entry")));
-                });
+  BackendCall call = Call("GET", BoardPath(publicKey, "/entries/me"), true);
+  SendAsPlayer(std::move(call), [callback = std::move(callback),
+                                 errorCallback = std::move(errorCallback)](const BackendAnswer& a) {
+    if (!a.ok && a.error == "ENTRY_NOT_FOUND") {
+      LeaderboardEntry none;
+      none.mine = true;
+      if (callback) callback(none);
+      return;
+    }
+    if (!a.ok) return Fail(errorCallback, a);
+    if (callback) callback(ReadEntry(Member(a.body, "entry")));
+  });
 }
 
 void LeaderboardClient::GetEntryCount(const std::string& publicKey,
                                       std::function<void(int)> callback) {
-  SendToBackend(BackendCall::Make("GET", BoardPath(publicKey, "/count")),
+  SendToBackend(Call("GET", BoardPath(publicKey, "/count")),
                 [callback = std::move(callback)](const BackendAnswer& a) {
-                  if (!a.ok || !Member(a.json, "count").is_number_integer()) {
-                    engine::Debug::Log("Leaderboard count not fetched: " + a.error);
+                  if (!a.ok || !Member(a.body, "count").is_number_integer()) {
+                    engine::Debug::Log("Leaderboard count not fetched: " + a.ErrorText());
                     return;
                   }
-                  if (callback) callback(Number(a.json, "count"));
+                  if (callback) callback(Number(a.body, "count"));
                 });
 }
 
 void LeaderboardClient::DeleteEntry(const std::string& publicKey,
                                     std::function<void(bool)> callback,
                                     ErrorCallback errorCallback) {
-  BackendCall call = BackendCall::Make("DELETE", BoardPath(publicKey, "/entries/me"), true);
+  BackendCall call = Call("DELETE", BoardPath(publicKey, "/entries/me"), true);
   QueueWrite(publicKey, std::move(call),
              [callback = std::move(callback),
               errorCallback = std::move(errorCallback)](const BackendAnswer& answer) {
@@ -174,10 +205,9 @@ void LeaderboardClient::DeleteEntry(const std::string& publicKey,
 }
 
 void LeaderboardClient::ResetPlayer() {
-  SendToBackend(BackendCall::Make("POST", "/v1/leaderboards/reset-player", true),
-                [](const BackendAnswer& a) {
-                  if (!a.ok) engine::Debug::Log("Leaderboard player not reset: " + a.error);
-                });
+  SendAsPlayer(Call("POST", "/v1/leaderboards/reset-player", true), [](const BackendAnswer& a) {
+    if (!a.ok) engine::Debug::Log("Leaderboard player not reset: " + a.ErrorText());
+  });
 }
 
 }  // namespace services

@@ -10,7 +10,7 @@
 namespace services {
 
 struct BackendCall;
-struct BackendAnswer;
+struct BackendAnswer;  // services/backend_request.h
 
 // An entry of a board as the leaderboard service returns it.
 struct LeaderboardEntry {

@@ -96,7 +96,7 @@ TEST_F(AdsTest, AFailedLoadIsNotRetried) {
   Seconds(2.1);
   view()->Close();
   Frames(5);
-  EXPECT_EQ(Count("Interstitial ad failed to load404 AD_UNIT_NOT_FOUND"), 1);
+  EXPECT_EQ(Count("Interstitial ad failed to loadAD_UNIT_NOT_FOUND"), 1);
   EXPECT_FALSE(admob().interstitialReady());
   for (int i = 0; i < 3; ++i)
     admob().ShowInterstitialAd();
@@ -125,7 +125,7 @@ TEST_F(AdsTest, NoBackendMeansNoAdvertAndAnAnswerAtOnce) {
   Frames(2);
   view()->Close();
   Frames(3);
-  EXPECT_EQ(Count("Rewarded failed to loadoffline"), 1);
+  EXPECT_EQ(Count("Rewarded failed to loadNETWORK_ERROR: the backend is offline"), 1);
   admob().ShowRewardedAdInGame([&](bool ok) { ++answers, last = ok; });
   EXPECT_EQ(answers, 1);
   EXPECT_FALSE(last);
