@@ -69,6 +69,7 @@ services::HouseAdLook HouseAdArt() {
                         {"extra-life", art::kHeart},
                         {"rate-us", art::kStar},
                         {"tap-the-colour", art::kModePractice}};
+  look.fullColourArt = {art::kHeart};
   look.fallbackArt = art::kSparkle;
   look.closeIcon = art::kClose;
   return look;

@@ -20,7 +20,7 @@ namespace tintrix {
 
 namespace {
 constexpr const char* kYou = " (YOU)";
-constexpr float kSmallestNameScale = 0.6f;
+constexpr float kSmallestNameScale = 0.7f;
 
 const engine::Sprite* ProfilePicture(int index) {
   GameManager* hub = GameManager::Instance;
@@ -48,7 +48,7 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
   // A player with no entry yet: the local record stands in, without a rank.
   if (entry.Rank < 1 && entry.IsMine()) return LoadMineDefaultEntry(type);
   if (Rank != nullptr) Rank->SetText(entry.Rank >= 1 ? entry.RankSuffix() : "N/A");
-  SetName(entry.Username + (entry.IsMine() ? kYou : ""));
+  SetName(entry.Username, entry.IsMine() ? kYou : "");
   if (ProfilePic != nullptr) ProfilePic->texture = ProfilePicture(AvatarIndex(entry.Extra));
   const auto& icons = GameManager::Instance ? GameManager::Instance->RankIcons
                                             : std::vector<const engine::Sprite*>{};
@@ -76,7 +76,7 @@ void LeaderboardCell::UpdateDefaultEntry(const std::string& scoreText) {
   Show(RankIcon, false);
   if (Score != nullptr) Score->SetText(scoreText);
   DBManager* db = DBManager::Instance;
-  SetName((db ? db->userName : std::string()) + kYou);
+  SetName(db ? db->userName : std::string(), kYou);
   if (Rank != nullptr) Rank->SetText("N/A");
   if (ProfilePic != nullptr) ProfilePic->texture = ProfilePicture(db ? db->profilePictureIndex : 0);
 }
@@ -96,9 +96,10 @@ bool LeaderboardCell::showsLoadMore() const {
   return LoadMore != nullptr && LoadMore->activeSelf();
 }
 
-void LeaderboardCell::SetName(const std::string& name) {
+void LeaderboardCell::SetName(const std::string& name, const std::string& suffix) {
   if (Name == nullptr) return;
   fullName_ = name;
+  nameSuffix_ = suffix;
   fittedWidth_ = -1;
   FitName();
 }
@@ -108,11 +109,12 @@ void LeaderboardCell::Update(float) {
   if (Name != nullptr && Name->transform().rect().w != fittedWidth_) FitName();
 }
 
-// Long names shrink, down to a point, and are then cut with an ellipsis, so a row never spills.
+// Long names shrink, down to a point, and are then cut with an ellipsis (the " (YOU)" mark
+// stays whole), so a row never spills.
 void LeaderboardCell::FitName() {
   if (baseNameSize_ <= 0) baseNameSize_ = Name->fontSize();
   Name->SetFontSize(baseNameSize_);
-  Name->SetText(fullName_);
+  Name->SetText(fullName_ + nameSuffix_);
   const float width = Name->transform().rect().w;
   if (width <= 0) return;
   fittedWidth_ = width;
@@ -125,7 +127,7 @@ void LeaderboardCell::FitName() {
     std::string cut;
     for (char32_t c : chars)
       engine::AppendUtf8(cut, c);
-    Name->SetText(cut + "\u2026");
+    Name->SetText(cut + "\u2026" + nameSuffix_);
   }
 }
 

@@ -44,9 +44,10 @@ class LeaderboardCell : public engine::Component {
   void Update(float dt) override;
 
  private:
-  void SetName(const std::string& name);
+  void SetName(const std::string& name, const std::string& suffix);
   void FitName();
   std::string fullName_;
+  std::string nameSuffix_;
   float baseNameSize_ = 0;
   float fittedWidth_ = -1;
 };

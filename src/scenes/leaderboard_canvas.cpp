@@ -30,12 +30,12 @@ using namespace tintrix;
 namespace {
 constexpr float kListMargin = 60;
 constexpr float kListTop = 560;
-constexpr float kListBottom = -440;
+constexpr float kListBottom = -410;
 constexpr float kRowHeight = 150;
 constexpr float kRowGap = 14;
-constexpr float kRankWidth = 150;
+constexpr float kRankWidth = 140;
 constexpr float kAvatarSize = 104;
-constexpr float kScoreWidth = 270;
+constexpr float kScoreWidth = 230;
 constexpr float kSwitchY = 680;
 constexpr Vec2 kSwitchSize{380, 120};
 constexpr float kPlayerRowY = -560;
@@ -159,7 +159,7 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   boards.speedBoardKey = settings.speedBoardKey;
   boards.survivalBoardKey = settings.survivalBoardKey;
   boards.LCell = [&w](GameObject* parent) -> GameObject& {
-    return LeaderboardRow(w, parent, "Row");
+    return LeaderboardRow(w, parent, "Row" + std::to_string(parent ? parent->childCount() : 0));
   };
   BoardSwitch(w, panel, "SpeedBoardButton", "Speed", -200, 0,
               [&boards] { boards.OnLevelRankingLoad(); });
@@ -180,7 +180,7 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   boards.StreakRankingScrollRect = survival.scroll;
   boards.StreakRankingParent = survival.rows;
 
-  ui::Label(w, &panel, "YourEntry", "Your place", {0, kPlayerRowY + 120}, {960, 60},
+  ui::Label(w, &panel, "YourEntry", "Your place", {0, kPlayerRowY + 112}, {960, 50},
             style::kFontSmall, style::kTextMuted);
   GameObject& mine = LeaderboardRow(w, &panel, "PlayerInfo");
   RectTransform& pinned = mine.transform();

@@ -87,15 +87,15 @@ void HouseAdView::Build(const HouseAdLook& look) {
   engine::Image& cover = root.AddComponent<engine::Image>();
   cover.color = background;
 
-  engine::Image& glow = Box(&root, "Glow", {0, 330}, {760, 760}).AddComponent<engine::Image>();
+  engine::Image& glow = Box(&root, "Glow", {0, 360}, {620, 620}).AddComponent<engine::Image>();
   glow.color = accent.WithAlpha(0.16f);
-  glow.cornerRadius = 380;
+  glow.cornerRadius = 310;
   glow.raycastTarget = false;
   auto art = look.artByCreative.find(creative_.id);
-  engine::Image& picture = Box(&root, "Art", {0, 330}, {440, 440}).AddComponent<engine::Image>();
-  picture.sprite = engine::Engine::Current()->assets().sprite(
-      art != look.artByCreative.end() ? art->second : look.fallbackArt);
-  picture.color = accent;
+  const std::string& artName = art != look.artByCreative.end() ? art->second : look.fallbackArt;
+  engine::Image& picture = Box(&root, "Art", {0, 360}, {380, 380}).AddComponent<engine::Image>();
+  picture.sprite = engine::Engine::Current()->assets().sprite(artName);
+  picture.color = look.fullColourArt.count(artName) ? Color::White() : accent;
   picture.preserveAspect = true;
   picture.raycastTarget = false;
 

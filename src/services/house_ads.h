@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ struct HouseCreative {
 // the fallback picture, and the close icon.
 struct HouseAdLook {
   std::map<std::string, std::string> artByCreative;
+  // Pictures drawn in their own colours; the others are white drawings tinted with the accent.
+  std::set<std::string> fullColourArt;
   std::string fallbackArt;
   std::string closeIcon;
 };

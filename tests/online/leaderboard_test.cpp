@@ -165,6 +165,12 @@ TEST_F(BoardsTest, LongNamesNeverSpillOutOfTheirRow) {
   engine::Text& name = *Rows(boards().StreakRankingParent)[0]->Name;
   EXPECT_LE(name.preferredSize().x, name.transform().rect().w);
   EXPECT_NE(name.text().find("\u2026"), std::string::npos);
+  // Cut names keep the player's mark whole.
+  db_->userName = std::string(40, 'M');
+  boards().PlayerInfo->LoadMineDefaultEntry(0);
+  Frames(2);
+  const std::string mine = boards().PlayerInfo->Name->text();
+  EXPECT_EQ(mine.substr(mine.size() - 6), " (YOU)");
 }
 
 TEST_F(BoardsTest, BoardSwitchesFollowTheChosenBoard) {
