@@ -158,18 +158,21 @@ void HouseAdView::Update(float) {
     rewardEarned_ = true;
     if (onReward_) onReward_();
   }
-  if (status_ != nullptr) {
-    const int left = static_cast<int>(std::ceil(duration - elapsed_ - 1e-6));
-    if (creative_.rewarded) {
-      status_->SetText(rewardEarned_ ? "Reward earned"
-                                     : "Reward in " + std::to_string(left) + " s");
-    } else if (!closable()) {
-      const int wait =
-          static_cast<int>(std::ceil(creative_.closableAfterSeconds - elapsed_ - 1e-6));
-      status_->SetText("Close in " + std::to_string(wait) + " s");
-    } else {
-      status_->SetText("");
-    }
+  ShowStatus(duration);
+}
+
+// The status line changes once a second (or at the reward), so a steady frame builds no text.
+void HouseAdView::ShowStatus(double duration) {
+  if (status_ == nullptr) return;
+  const double until = creative_.rewarded ? duration : creative_.closableAfterSeconds;
+  const int left = std::max(0, static_cast<int>(std::ceil(until - elapsed_ - 1e-6)));
+  const int key = rewardEarned_ ? -1 : left;
+  if (key == shownStatus_) return;
+  shownStatus_ = key;
+  if (creative_.rewarded) {
+    status_->SetText(rewardEarned_ ? "Reward earned" : "Reward in " + std::to_string(left) + " s");
+  } else {
+    status_->SetText(left > 0 ? "Close in " + std::to_string(left) + " s" : "");
   }
 }
 

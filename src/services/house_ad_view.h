@@ -44,6 +44,7 @@ class HouseAdView : public engine::Component {
  private:
   void Build(const HouseAdLook& look);
   void Finish(bool tell);
+  void ShowStatus(double duration);
   // Gives the clock and the back key back to the game.
   void Release();
 
@@ -58,6 +59,7 @@ class HouseAdView : public engine::Component {
   engine::GameObject* closeButton_ = nullptr;
   engine::Image* progress_ = nullptr;
   engine::Text* status_ = nullptr;
+  int shownStatus_ = -2;
 };
 
 // A loaded house advert.
