@@ -167,6 +167,7 @@ void AdMobScript::LoadBannerAd() {
         ad->events.fullScreenOpened = [] { Log("Banner view full screen content opened."); };
         ad->events.fullScreenClosed = [] { Log("Banner view full screen content closed."); };
         Log("Banner view loaded an ad with response : " + ad->ResponseInfo());
+        ad->Show(nullptr);  // a loaded banner takes its place at the top of the screen
       });
 }
 

@@ -19,9 +19,11 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
+using engine::RectTransform;
 using engine::Vec2;
 
 constexpr int kAboveEverything = 1000;
+constexpr float kBannerHeight = 170;
 
 Color ParseColor(const std::string& hex, Color fallback) {
   if (hex.size() != 7 || hex[0] != '#') return fallback;
@@ -60,13 +62,19 @@ HouseAdView& HouseAdView::Open(const HouseCreative& creative, const HouseAdLook&
                                std::weak_ptr<HouseAd> ad, std::function<void()> onReward) {
   engine::World& world = engine::Engine::Current()->world();
   engine::World::BuildScope scope(world);
-  GameObject& root = world.CreateObject(creative.rewarded ? "RewardedAd" : "InterstitialAd");
+  GameObject& root = world.CreateObject(creative.banner     ? "BannerAd"
+                                        : creative.rewarded ? "RewardedAd"
+                                                            : "InterstitialAd");
   root.transform().Stretch();
   root.AddComponent<engine::Canvas>().sortingOrder = kAboveEverything;
   HouseAdView& view = root.AddComponent<HouseAdView>();
   view.creative_ = creative;
   view.ad_ = std::move(ad);
   view.onReward_ = std::move(onReward);
+  if (creative.banner) {
+    view.BuildBanner(look);
+    return view;
+  }
   view.Build(look);
   view.timeScaleBefore_ = engine::Time::timeScale();
   engine::Time::SetTimeScale(0);
@@ -77,6 +85,37 @@ HouseAdView& HouseAdView::Open(const HouseCreative& creative, const HouseAdLook&
     return true;
   });
   return view;
+}
+
+// A strip across the top; the rest of the screen stays the game's.
+void HouseAdView::BuildBanner(const HouseAdLook& look) {
+  GameObject& root = gameObject();
+  RectTransform& t = root.transform();
+  t.anchorMin = {0, 1};
+  t.anchorMax = {1, 1};
+  t.pivot = {0.5f, 1};
+  t.anchoredPosition = {0, 0};
+  t.sizeDelta = {0, kBannerHeight};
+  const Color background = ParseColor(creative_.backgroundColor, Color::FromHex(0x1E2A44));
+  const Color ink = ParseColor(creative_.textColor, Color::White());
+  const Color accent = ParseColor(creative_.accentColor, Color::FromHex(0xF7A955));
+  engine::Image& strip = root.AddComponent<engine::Image>();
+  strip.color = background;
+  Pressable(root, strip, [this] { Click(); });
+  auto art = look.artByCreative.find(creative_.id);
+  const std::string& artName = art != look.artByCreative.end() ? art->second : look.fallbackArt;
+  engine::Image& picture = Box(&root, "Art", {0, 0}, {110, 110}).AddComponent<engine::Image>();
+  picture.transform().anchorMin = picture.transform().anchorMax = {0, 0.5f};
+  picture.transform().anchoredPosition = {90, 0};
+  picture.sprite = engine::Engine::Current()->assets().sprite(artName);
+  picture.color = look.fullColourArt.count(artName) ? Color::White() : accent;
+  picture.preserveAspect = true;
+  picture.raycastTarget = false;
+  Words(&root, "Title", creative_.title, {40, 28}, {700, 60}, 44, ink, true);
+  Words(&root, "Text", creative_.text, {40, -32}, {700, 60}, 32, ink.WithAlpha(0.8f), false);
+  RectTransform& badge =
+      Words(&root, "Badge", "Ad", {-50, 0}, {80, 50}, 28, ink.WithAlpha(0.6f), true).transform();
+  badge.anchorMin = badge.anchorMax = {1, 0.5f};
 }
 
 void HouseAdView::Build(const HouseAdLook& look) {
@@ -140,10 +179,14 @@ void HouseAdView::Build(const HouseAdLook& look) {
 
 // Real frame time: the game's clock stands still while the advert shows.
 void HouseAdView::Update(float) {
-  if (finished_) return;
+  if (finished_ || (creative_.banner && opened_)) return;
   if (!opened_) {
     opened_ = true;
     auto ad = ad_.lock();
+    if (creative_.banner) {
+      if (ad && ad->events.impressionRecorded) ad->events.impressionRecorded();
+      return;
+    }
     if (ad && ad->events.fullScreenOpened) ad->events.fullScreenOpened();
     if (ad && ad->events.impressionRecorded) ad->events.impressionRecorded();
     if (finished_) return;
@@ -177,7 +220,7 @@ void HouseAdView::ShowStatus(double duration) {
 }
 
 void HouseAdView::Close() {
-  if (finished_ || !closable()) return;
+  if (finished_ || creative_.banner || !closable()) return;
   Finish(true);
 }
 
@@ -204,6 +247,7 @@ void HouseAdView::OnDestroy() {
 }
 
 void HouseAdView::Release() {
+  if (creative_.banner) return;
   engine::Time::SetTimeScale(timeScaleBefore_);
   engine::Engine::Current()->input().SetKeyInterceptor(nullptr);
 }
@@ -218,6 +262,7 @@ void HouseAdView::Click() {
 void HouseAdView::Inspect(nlohmann::ordered_json& out) const {
   out["creative"] = creative_.id;
   out["rewarded"] = creative_.rewarded;
+  out["banner"] = creative_.banner;
   out["elapsed"] = elapsed_;
   out["durationSeconds"] = creative_.durationSeconds;
   out["closable"] = closable();

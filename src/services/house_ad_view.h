@@ -16,7 +16,8 @@ namespace services {
 
 class HouseAd;
 
-// The full-screen house advert above every canvas. While it shows, the game behind it stands
+// A shown house advert: a banner strip at the top of the screen, or the full-screen advert above
+// every canvas. While it shows, the game behind it stands
 // still (time scale 0), as a phone's game does behind an advert; the advert counts real frame
 // time. An interstitial may be closed after its wait; a rewarded advert grants its reward once
 // watched to its end, and closing it earlier grants nothing.
@@ -43,6 +44,7 @@ class HouseAdView : public engine::Component {
 
  private:
   void Build(const HouseAdLook& look);
+  void BuildBanner(const HouseAdLook& look);
   void Finish(bool tell);
   void ShowStatus(double duration);
   // Gives the clock and the back key back to the game.

@@ -79,11 +79,12 @@ void HouseAdsSdk::Load(AdFormat format, const std::string& unitId, const std::st
   BackendCall call;
   call.path = "/v1/ads/units/" + EncodeSegment(unitId) + "?format=" + FormatName(format) +
               "&keyword=" + EncodeSegment(keyword);
-  SendToBackend(std::move(call), [look = look_,
+  SendToBackend(std::move(call), [format, look = look_,
                                   done = std::move(onLoaded)](const BackendAnswer& answer) {
     if (!answer.ok) return done(nullptr, answer.ErrorText());
     std::optional<HouseCreative> creative = ReadCreative(answer.body);
     if (!creative) return done(nullptr, std::string("no creative in the answer"));
+    creative->banner = format == AdFormat::Banner;
     std::string info;
     if (auto it = answer.body.find("responseInfo"); it != answer.body.end() && it->is_string()) {
       info = it->get<std::string>();

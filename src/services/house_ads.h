@@ -1,8 +1,8 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "services/ads_sdk.h"
@@ -22,6 +22,7 @@ struct HouseCreative {
   double durationSeconds = 5;
   double closableAfterSeconds = 0;
   bool rewarded = false;
+  bool banner = false;  // a strip at the top of the screen instead of a full-screen advert
 };
 
 // How house adverts look on this device: the sprite drawn for each creative id (our own art),

@@ -113,6 +113,17 @@ TEST_F(AdsTest, ASecondBannerReplacesTheFirst) {
   EXPECT_EQ(Count("Destroying banner Ad"), 1);
   EXPECT_EQ(Count("Loading banner Ad !!"), 2);
   EXPECT_EQ(Count("Banner view loaded an ad with response : house:house-banner-1"), 1);
+  // One strip at the top; the game goes on under it.
+  Frames(2);
+  ASSERT_NE(view(), nullptr);
+  EXPECT_EQ(engine_->world().FindAllByName("BannerAd").size(), 1u);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(Count("Banner view recorded an impression."), 1);
+  view()->Click();
+  EXPECT_EQ(Count("Banner view was clicked."), 1);
+  admob().DestroyBannerAd();
+  Frames(2);
+  EXPECT_EQ(view(), nullptr);
 }
 
 TEST_F(AdsTest, NoBackendMeansNoAdvertAndAnAnswerAtOnce) {
