@@ -132,10 +132,11 @@ void LeaderboardCell::FitName() {
 }
 
 void LeaderboardCell::Inspect(nlohmann::ordered_json& out) const {
-  out["active"] = gameObject().activeSelf();
-  out["look"] = showsLoadMore() ? "loadMore" : "entry";
-  out["rank"] = Rank && Rank->gameObject().activeSelf() ? Rank->text() : "";
-  out["rankIcon"] = RankIcon && RankIcon->gameObject().activeSelf() && RankIcon->sprite
+  const bool entry = !showsLoadMore();
+  out["shown"] = gameObject().activeSelf();
+  out["look"] = entry ? "entry" : "loadMore";
+  out["rank"] = entry && Rank && Rank->gameObject().activeSelf() ? Rank->text() : "";
+  out["rankIcon"] = entry && RankIcon && RankIcon->gameObject().activeSelf() && RankIcon->sprite
                         ? RankIcon->sprite->name
                         : "";
   out["name"] = Name ? Name->text() : "";
