@@ -1,3 +1,5 @@
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "held_answer_server.h"
 #include "leaderboards/button_status.h"
 #include "leaderboards/leaderboard_cell.h"
 #include "leaderboards/leaderboard_loader.h"
@@ -301,6 +304,34 @@ TEST_F(BoardsTest, OverlayTimesOutAfterTenSecondsOfFrames) {
   // A later answer still fills the list and hides the overlay.
   Open();
   EXPECT_FALSE(loader.gameObject().activeSelf());
+}
+
+// Frames go on while the list's answer is held by a stand-in backend.
+class LateAnswerTest : public BoardsTest {
+ protected:
+  LateAnswerTest() { synchronousNetwork_ = false; }
+  // Runs frames (real time passing too) until `done` holds or two seconds have passed.
+  template <class Fn>
+  bool FramesUntil(Fn done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      Frames(1);
+    }
+    return done();
+  }
+};
+
+TEST_F(LateAnswerTest, AnAnswerAfterTheTimeoutStillFillsTheListAndHidesTheOverlay) {
+  HeldAnswerServer held(R"([{"rank":1,"name":"Late","score":42,"extra":"1","mine":false}])");
+  services::BackendSession::Get().SetOnline("http://127.0.0.1:" + std::to_string(held.port()));
+  boards().OnLevelRankingLoad();
+  ASSERT_TRUE(FramesUntil([&] { return boards().isLoading; }));  // the network check passed
+  Seconds(10.1);
+  EXPECT_EQ(overlay().statusText->text(), "Something went wrong!\nPlease try again.");
+  EXPECT_TRUE(overlay().closeButton->activeSelf());
+  held.Release();
+  ASSERT_TRUE(FramesUntil([&] { return !overlay().gameObject().activeSelf(); }));
+  EXPECT_EQ(Shown(boards().LevelRankingParent)[0], "Late");
 }
 
 TEST_F(BoardsTest, HidingTheOverlayStopsItsTimeout) {

@@ -46,7 +46,7 @@ class OnlineGameTest : public ::testing::Test {
     o.seed = 11;
     o.echoLog = false;
     o.httpWorkers = 2;
-    o.synchronousNetwork = true;
+    o.synchronousNetwork = synchronousNetwork_;
     engine_ = std::make_unique<engine::Engine>(o);
     engine_->platform().reachabilityMode = engine::Platform::ReachabilityMode::Reachable;
     tween::Install(*engine_);
@@ -103,6 +103,8 @@ class OnlineGameTest : public ::testing::Test {
   T* Find() {
     return engine_->world().FindComponent<T>();
   }
+  // Off: frames run while requests are in flight, as in a window.
+  bool synchronousNetwork_ = true;
   const services::GameSettings settings_;
   srv::TestDatabase database_;
   std::unique_ptr<srv::TestServer> server_;
