@@ -60,6 +60,8 @@ void HeldAnswerServer::Answer(int connection) {
     while (!released_)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     reply = Reply(200, "{\"entries\":" + entries_ + "}");
+  } else if (request.rfind("GET ", 0) != 0) {
+    reply = Reply(200, R"({"entry":null})");  // uploads and deletions just succeed
   } else if (request.find("/entries/me") != std::string::npos) {
     reply = Reply(404, R"({"error":"ENTRY_NOT_FOUND","message":"no entry"})");
   } else if (request.find("/count") != std::string::npos) {

@@ -310,10 +310,10 @@ TEST_F(BoardsTest, OverlayTimesOutAfterTenSecondsOfFrames) {
 class LateAnswerTest : public BoardsTest {
  protected:
   LateAnswerTest() { synchronousNetwork_ = false; }
-  // Runs frames (real time passing too) until `done` holds or two seconds have passed.
+  // Runs frames (real time passing too) until `done` holds or ten seconds have passed.
   template <class Fn>
   bool FramesUntil(Fn done) {
-    for (int i = 0; i < 1000 && !done(); ++i) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       Frames(1);
     }
@@ -322,6 +322,7 @@ class LateAnswerTest : public BoardsTest {
 };
 
 TEST_F(LateAnswerTest, AnAnswerAfterTheTimeoutStillFillsTheListAndHidesTheOverlay) {
+  ASSERT_TRUE(FramesUntil([&] { return engine_->http().inFlight() == 0; }));  // the start's uploads
   HeldAnswerServer held(R"([{"rank":1,"name":"Late","score":42,"extra":"1","mine":false}])");
   services::BackendSession::Get().SetOnline("http://127.0.0.1:" + std::to_string(held.port()));
   boards().OnLevelRankingLoad();
