@@ -1,7 +1,6 @@
 #include "leaderboards/leaderboard_manager.h"
 
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "data/db_manager.h"
 #include "data/internet_checker.h"
@@ -23,10 +22,6 @@ using services::LeaderboardEntry;
 
 constexpr int kNoSpeedTime = 99999;
 constexpr int kOneDay = 86400;
-
-engine::Task<bool> IsInternetAvailable() {
-  return InternetChecker::IsInternetAvailable();
-}
 
 }  // namespace
 
@@ -72,7 +67,7 @@ void LeaderboardManager::Load() {
 
 engine::Task<> LeaderboardManager::LoadTask() {
   if (LoadingPanel != nullptr) LoadingPanel->StartLoading("Loading Legends..!!");
-  const bool online = co_await IsInternetAvailable();
+  const bool online = co_await InternetChecker::IsInternetAvailable();
   if (!online) {
     if (LoadingPanel != nullptr) LoadingPanel->FailLoading("You're Offline.\n Please Reconnect !");
     co_return;
@@ -183,7 +178,7 @@ void LeaderboardManager::Submit(bool speed, bool survival) {
 }
 
 engine::Task<> LeaderboardManager::SubmitTask(bool speed, bool survival) {
-  const bool online = co_await IsInternetAvailable();
+  const bool online = co_await InternetChecker::IsInternetAvailable();
   if (!online) co_return;
   const DBManager* db = DBManager::Instance;
   if (db == nullptr) co_return;
