@@ -43,7 +43,8 @@ void HttpConnection::Stop() {
   asio::post(socket_.get_executor(), [self = shared_from_this()] {
     self->stopping_ = true;
     if (self->closed_) return;
-    if (self->Idle()) return self->CloseNow();
+    boost::system::error_code ignored;
+    if (self->Idle() && self->socket_.available(ignored) == 0) return self->CloseNow();
     if (self->phase_ == Phase::kReading || self->phase_ == Phase::kDraining) {
       const auto grace =
           Clock::now() + std::chrono::seconds(self->context_.config.stopGraceSeconds);

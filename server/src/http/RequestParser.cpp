@@ -36,9 +36,6 @@ void RequestParser::CheckHeader() {
   if (head.find(http::field::transfer_encoding) != head.end() && !parser.chunked()) {
     return Fail(400, "BAD_REQUEST", "The request's transfer coding is not supported.");
   }
-  if (head.version() != 10 && head.version() != 11) {
-    return Fail(505, "HTTP_VERSION_NOT_SUPPORTED", "Only HTTP/1.0 and HTTP/1.1 are served.");
-  }
 }
 
 RequestParser::State RequestParser::Feed(std::string& input) {
