@@ -121,6 +121,12 @@ void HttpConnection::Process() {
   if (state == RequestParser::State::kBody && !sawBody_) {
     sawBody_ = true;
     SetDeadline(now + std::chrono::seconds(context_.config.readTimeoutSeconds));
+    if (parser_.ExpectsContinue() && pending_.empty()) {
+      // Every earlier answer is written by now, so these few bytes fit the socket's buffer.
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      boost::system::error_code ignored;
+      socket_.send(asio::buffer(kContinue.data(), kContinue.size()), 0, ignored);
+    }
   }
   switch (state) {
     case RequestParser::State::kFailed:

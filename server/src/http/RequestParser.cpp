@@ -1,5 +1,6 @@
 #include "http/RequestParser.h"
 
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -67,6 +68,14 @@ RequestParser::State RequestParser::Feed(std::string& input) {
     if (used == 0 && state_ != State::kComplete && state_ != State::kFailed) break;
   }
   return state_;
+}
+
+bool RequestParser::ExpectsContinue() const {
+  if (state_ != State::kBody || !beast_->parser) return false;
+  const auto& head = beast_->parser->get();
+  const auto expect = head.find(http::field::expect);
+  return head.version() >= 11 && expect != head.end() &&
+         boost::beast::iequals(expect->value(), "100-continue");
 }
 
 Request RequestParser::Take(std::string& target, bool& keepAlive) {

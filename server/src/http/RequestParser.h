@@ -39,6 +39,8 @@ class RequestParser {
   State Feed(std::string& input);
   State Current() const { return state_; }
   const ParseFailure& Failure() const { return failure_; }
+  // In kBody: the client waits for "100 Continue" before it sends the body.
+  bool ExpectsContinue() const;
 
   // After kComplete: the request (method, raw target in `path`, headers, body), and whether
   // the client keeps the connection. The parser is then ready for the next request.

@@ -202,6 +202,18 @@ TEST_F(HttpFront, PipelinedRequestsAreAnsweredInOrderAndHeadSendsNoBody) {
   EXPECT_EQ(configHead.Header("Content-Length"), std::to_string(config.body.size()));
 }
 
+// curl asks for this before any body over 1 KiB; without it, it waits a second each time.
+TEST_F(HttpFront, ABodyAwaitingContinueIsInvitedThenServed) {
+  RawConnection client(Port());
+  client.Send(
+      "POST /v1/auth/anonymous HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n");
+  EXPECT_EQ(client.Read(3s).status, 100);
+  client.Send("{}");
+  const RawAnswer answer = client.Read(3s);
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_NE(answer.body.find("idToken"), std::string::npos) << answer.body;
+}
+
 TEST_F(HttpFront, RangeIsNotAppliedToAnswers) {
   RawConnection client(Port());
   client.Send("GET /v1/config HTTP/1.1\r\n\r\n");
