@@ -103,6 +103,8 @@ struct Oversized {
   std::string body;  // sent after the head; far less than the declared or chunked total
 };
 
+void PrintTo(const Oversized& oversized, std::ostream* out) { *out << oversized.name; }
+
 class HttpFrontBodies : public HttpFront, public ::testing::WithParamInterface<Oversized> {};
 
 // The answer comes while the client is still sending, whatever the transfer coding; a
@@ -144,6 +146,8 @@ struct Malformed {
   std::string request;
   int status;
 };
+
+void PrintTo(const Malformed& malformed, std::ostream* out) { *out << malformed.name; }
 
 class HttpFrontHeads : public HttpFront, public ::testing::WithParamInterface<Malformed> {};
 

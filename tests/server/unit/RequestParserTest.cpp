@@ -28,6 +28,8 @@ struct Refusal {
   int status;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
 class RequestParserRefuses : public ::testing::TestWithParam<Refusal> {};
 
 // Each is refused from what has arrived so far: none of these streams is complete, so a
