@@ -61,6 +61,17 @@ TEST_F(HttpFront, TricklingHeadersAreCutAtTheDeadlineAndStarveNobody) {
   }
 }
 
+TEST_F(HttpFront, ATricklingBodyIsCutAtTheBodyDeadline) {
+  RawConnection slow(Port());
+  slow.Send("PUT /v1/db/x HTTP/1.1\r\nContent-Length: 1000\r\n\r\n{");
+  bool cut = false;
+  for (int i = 0; i < 60 && !cut; ++i) {  // 6 s of trickle against a 2 s deadline
+    slow.Send(" ");
+    cut = slow.ClosedWithin(100ms);
+  }
+  EXPECT_TRUE(cut);
+}
+
 TEST_F(HttpFront, IdleConnectionsFarBeyondTheWorkersDelayNobody) {
   std::vector<RawConnection> idle;
   for (int i = 0; i < 400; ++i) {
@@ -103,7 +114,9 @@ struct Oversized {
   std::string body;  // sent after the head; far less than the declared or chunked total
 };
 
-void PrintTo(const Oversized& oversized, std::ostream* out) { *out << oversized.name; }
+void PrintTo(const Oversized& oversized, std::ostream* out) {
+  *out << oversized.name;
+}
 
 class HttpFrontBodies : public HttpFront, public ::testing::WithParamInterface<Oversized> {};
 
@@ -147,7 +160,9 @@ struct Malformed {
   int status;
 };
 
-void PrintTo(const Malformed& malformed, std::ostream* out) { *out << malformed.name; }
+void PrintTo(const Malformed& malformed, std::ostream* out) {
+  *out << malformed.name;
+}
 
 class HttpFrontHeads : public HttpFront, public ::testing::WithParamInterface<Malformed> {};
 
