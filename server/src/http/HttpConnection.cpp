@@ -113,6 +113,8 @@ void HttpConnection::OnReadable(const boost::system::error_code& error) {
 void HttpConnection::Process() {
   const bool wasWaiting = parser_.Current() == RequestParser::State::kWaiting;
   const auto state = parser_.Feed(pending_);
+  // A slow client between reads holds only what is still unframed, not the last read's buffer.
+  if (pending_.empty() && pending_.capacity() > kReadPiece) std::string().swap(pending_);
   const auto now = Clock::now();
   if (wasWaiting && !fresh_ && state != RequestParser::State::kWaiting) {
     // A kept-alive connection's next request: its header deadline runs from its first byte.

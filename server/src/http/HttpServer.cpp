@@ -191,8 +191,16 @@ class HttpServer::Impl {
     static const std::string busy =
         ResponseBytes(Response::Error(503, "UNAVAILABLE", "Too many connections; try again later."),
                       false, false);
+    // What the client already sent is read first: closing on unread bytes would reset the
+    // connection and could take the answer with it.
+    char unread[4096];
+    for (int i = 0;
+         i < 4 && ::recv(socket.native_handle(), unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+    }
     [[maybe_unused]] const auto sent =
         ::send(socket.native_handle(), busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    boost::system::error_code ignored;
+    socket.shutdown(Tcp::socket::shutdown_send, ignored);
   }
 
   Response Serve(Request& request, const std::string& rawTarget) {

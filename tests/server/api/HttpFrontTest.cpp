@@ -93,8 +93,7 @@ TEST_F(HttpFrontCapped, ConnectionsPerAddressAreCappedAndReleased) {
   for (int i = 0; i < 8; ++i)
     held.emplace_back(Port(), "127.0.0.3");
   RawConnection over(Port(), "127.0.0.3");
-  over.Send("GET /healthz HTTP/1.1\r\n\r\n");
-  const RawAnswer refused = over.Read(3s);
+  const RawAnswer refused = over.Read(3s);  // told at once, before it asks
   EXPECT_EQ(refused.status, 503);
   EXPECT_TRUE(over.ClosedWithin(1s));
   EXPECT_EQ(Newcomer("127.0.0.4"), 200) << "another address is not held to that cap";
