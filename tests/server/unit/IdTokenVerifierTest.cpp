@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IdTokenVerifier, TrustsTheDevelopmentIssuerOnlyForItsOwnTokens) {
-  const DevIdTokenIssuer issuer(std::string(32, 's'), "tintrix-dev");
+  const DevIdTokenIssuer issuer(std::string(32, 's'), "http://127.0.0.1:9/v1/oidc");
   IdTokenVerifier verifier(kAudience, {kIssuer});
-  verifier.AddEd25519Key(DevIdTokenIssuer::kKeyId, issuer.PublicKey(), issuer.Issuer());
+  ASSERT_EQ(verifier.AddJwk(issuer.PublicJwk(), issuer.Issuer()), "");
 
   const auto good =
       verifier.Verify(issuer.Issue("dev-1", "dev@example.com", "Dev", kAudience, kNow), kNow);
@@ -137,10 +137,16 @@ TEST(IdTokenVerifier, TrustsTheDevelopmentIssuerOnlyForItsOwnTokens) {
 
   EXPECT_TRUE(std::holds_alternative<std::string>(
       verifier.Verify(issuer.Issue("dev-1", "", "", "another-audience", kNow), kNow)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(issuer.Issue("dev-1", "", "", kAudience, kNow - 7200), kNow)));
   // Another seed signs under the same key id: refused.
-  const DevIdTokenIssuer impostor(std::string(32, 'x'), "tintrix-dev");
+  const DevIdTokenIssuer impostor(std::string(32, 'x'), issuer.Issuer());
   EXPECT_TRUE(std::holds_alternative<std::string>(
       verifier.Verify(impostor.Issue("dev-1", "", "", kAudience, kNow), kNow)));
+  // Its key vouches for its own issuer only, never for Google's.
+  const DevIdTokenIssuer posingAsGoogle(std::string(32, 's'), kIssuer);
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(posingAsGoogle.Issue("dev-1", "", "", kAudience, kNow), kNow)));
 }
 
 TEST(IdTokenVerifier, RefusesKeysThatAreNotRsaPublicKeys) {
