@@ -46,6 +46,8 @@ class GoogleSignIn {
   void Disconnect();
 
  private:
+  // Set while an interactive sign-in waits for the browser (main thread).
+  std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
   std::shared_ptr<GoogleSignInFlow> flow_;
 };
 
