@@ -250,6 +250,7 @@ void ReadAuth(const toml::table& table, AuthConfig& auth) {
     TableReader r(*google, "auth.google");
     r.String("audience", auth.google.audience);
     r.StringList("issuers", auth.google.issuers);
+    r.String("jwks_file", auth.google.jwksFile);
     if (const auto* keys = r.TableList("keys")) {
       auth.google.keys.clear();
       for (std::size_t i = 0; i < keys->size(); ++i) {

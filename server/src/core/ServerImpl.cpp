@@ -123,6 +123,12 @@ void ServerImpl::Open(Config config) {
       throw std::runtime_error("auth.google.keys: " + problem);
     }
   }
+  if (!config.auth.google.jwksFile.empty()) {
+    if (const std::string problem = google_->AddJwksFile(config.auth.google.jwksFile);
+        !problem.empty()) {
+      throw std::runtime_error("auth.google.jwks_file: " + problem);
+    }
+  }
   if (config.auth.devProvider.enabled) {
     devIssuer_ =
         std::make_unique<DevIdTokenIssuer>(secrets.devSigningSeed, config.auth.devProvider.issuer);

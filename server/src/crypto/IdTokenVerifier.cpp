@@ -6,6 +6,8 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "crypto/Jwt.h"
 
@@ -96,6 +98,16 @@ std::string IdTokenVerifier::AddJwks(const nlohmann::json& jwks) {
     if (std::string problem = AddJwk(jwk); !problem.empty()) return problem;
   }
   return {};
+}
+
+std::string IdTokenVerifier::AddJwksFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return "cannot read " + path;
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto jwks = nlohmann::json::parse(text.str(), nullptr, false);
+  if (jwks.is_discarded()) return path + " is not JSON";
+  return AddJwks(jwks);
 }
 
 std::variant<ProviderIdentity, std::string> IdTokenVerifier::Verify(std::string_view token,

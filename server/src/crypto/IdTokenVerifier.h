@@ -38,6 +38,8 @@ class IdTokenVerifier {
   std::string AddJwk(const nlohmann::json& jwk, std::string issuer = "");
   // Every key of {"keys": [...]}; the first problem, or "".
   std::string AddJwks(const nlohmann::json& jwks);
+  // A JWKS document saved from the provider's jwks_uri.
+  std::string AddJwksFile(const std::string& path);
 
   // The identity, or the reason the token is refused.
   std::variant<ProviderIdentity, std::string> Verify(std::string_view token,

@@ -149,6 +149,30 @@ TEST(IdTokenVerifier, TrustsTheDevelopmentIssuerOnlyForItsOwnTokens) {
       verifier.Verify(posingAsGoogle.Issue("dev-1", "", "", kAudience, kNow), kNow)));
 }
 
+TEST(IdTokenVerifier, TakesTheProvidersKeysFromAJwksDocument) {
+  IdTokenVerifier verifier(kAudience, {kIssuer});
+  const nlohmann::json jwks = {
+      {"keys",
+       {GoogleKey().PublicJwk("g1"),
+        {{"kty", "RSA"}, {"kid", "enc"}, {"use", "enc"}, {"n", "AQAB"}, {"e", "AQAB"}}}}};
+  ASSERT_EQ(verifier.AddJwks(jwks), "");
+  EXPECT_TRUE(std::holds_alternative<ProviderIdentity>(
+      verifier.Verify(GoogleKey().Sign(Header(), Claims()), kNow)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(StrangerKey().Sign(Header(), Claims()), kNow)));
+  // ES256 under an RSA key's id, and RS256 under an EC key's: the key decides.
+  const DevIdTokenIssuer dev(std::string(32, 's'), kIssuer);
+  ASSERT_EQ(verifier.AddJwk(dev.PublicJwk()), "");
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(GoogleKey().Sign(Header(DevIdTokenIssuer::kKeyId), Claims()), kNow)));
+  for (const nlohmann::json& bad :
+       {nlohmann::json{{"kty", "EC"}, {"kid", "k"}, {"crv", "P-384"}, {"x", "AA"}, {"y", "AA"}},
+        nlohmann::json{{"kty", "oct"}, {"kid", "k"}, {"k", "c2VjcmV0"}},
+        nlohmann::json{{"kty", "RSA"}, {"n", "AQAB"}, {"e", "AQAB"}}}) {
+    EXPECT_NE(verifier.AddJwk(bad), "") << bad.dump();
+  }
+}
+
 TEST(IdTokenVerifier, RefusesKeysThatAreNotRsaPublicKeys) {
   IdTokenVerifier verifier(kAudience, {kIssuer});
   EXPECT_NE(verifier.AddRsaKey({"k", "not a pem"}), "");

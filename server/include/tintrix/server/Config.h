@@ -56,6 +56,7 @@ struct GoogleProviderConfig {
   std::string audience;              // the game's web client id
   std::vector<std::string> issuers;  // accepted "iss" values
   std::vector<ProviderKey> keys;
+  std::string jwksFile;  // a JWKS document saved from the provider's jwks_uri; may be empty
 };
 
 // A development OpenID provider (sign-in page, token endpoint, keys) that signs ID tokens for
