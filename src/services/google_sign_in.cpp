@@ -268,6 +268,10 @@ ServiceTask<GoogleSignInUser> GoogleSignIn::SignInSilently() {
     Fault(task, kDeveloperError, "no sign-in configuration was set");
     return task;
   }
+  if (*running_) {  // its worker is busy with the browser: answer now rather than after it
+    Fault(task, kInProgress, "a sign-in is already waiting for the browser");
+    return task;
+  }
   std::string problem;
   const auto provider = ResolveProvider(*configured, problem);
   if (!provider) {
