@@ -151,13 +151,35 @@ TEST_P(DevOpenIdApi, ACodeWithTheRightVerifierBuysAnIdTokenTheBackendAccepts) {
             "INVALID_ID_TOKEN");
 }
 
-TEST_P(DevOpenIdApi, RefusesAWrongVerifierAndSpendsTheCodeEitherWay) {
-  const std::string code = Code();
-  const HttpResult wrong = Exchange(code, std::string(43, 'x'));
-  EXPECT_EQ(wrong.status, 400);
-  EXPECT_EQ(wrong.Error(), "invalid_grant");
-  EXPECT_EQ(Exchange(code, kVerifier).Error(), "invalid_grant");  // spent by the failed try
-
+TEST_P(DevOpenIdApi, RefusesAnExchangeThatDiffersFromItsRequestAndSpendsTheCodeEitherWay) {
+  struct Case {
+    const char* name;
+    const char* member;
+    std::string value;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"wrongVerifier", "code_verifier", std::string(43, 'x'), "invalid_grant"},
+      {"shortVerifier", "code_verifier", "abc", "invalid_grant"},
+      {"otherRedirect", "redirect_uri", "http://127.0.0.1:1/callback", "invalid_grant"},
+      {"otherClient", "client_id", "someone-else", "invalid_client"},
+      {"otherGrant", "grant_type", "password", "unsupported_grant_type"},
+  };
+  for (const auto& c : cases) {
+    const std::string code = Code();
+    Form exchange = {{"grant_type", "authorization_code"},
+                     {"code", code},
+                     {"redirect_uri", kRedirect},
+                     {"client_id", clientId_},
+                     {"code_verifier", kVerifier}};
+    exchange[c.member] = c.value;
+    const HttpResult refused = PostForm("/v1/oidc/token", exchange);
+    EXPECT_EQ(refused.status, 400) << c.name;
+    EXPECT_EQ(refused.Error(), c.error) << c.name;
+    if (std::string(c.error) == "invalid_grant") {
+      EXPECT_EQ(Exchange(code, kVerifier).Error(), "invalid_grant") << c.name << ": not spent";
+    }
+  }
   const std::string good = Code();
   ASSERT_EQ(Exchange(good, kVerifier).status, 200);
   EXPECT_EQ(Exchange(good, kVerifier).Error(), "invalid_grant");  // one use only
