@@ -26,7 +26,7 @@ std::string Jwks() {
 }
 
 IdTokenExpectations Expect() {
-  return {kIssuer, kClient, "nonce-1", kNow};
+  return {kIssuer, "", kClient, "nonce-1", kNow};
 }
 
 TEST(CheckIdToken, AcceptsTheProvidersTokenAndReadsItsClaims) {
@@ -37,6 +37,14 @@ TEST(CheckIdToken, AcceptsTheProvidersTokenAndReadsItsClaims) {
   EXPECT_EQ(std::get<IdTokenClaims>(result).subject, "sub-1");
   EXPECT_EQ(std::get<IdTokenClaims>(result).email, "ann@example.com");
   EXPECT_EQ(std::get<IdTokenClaims>(result).name, "Ann");
+}
+
+TEST(CheckIdToken, TakesTheSecondSpellingOfTheIssuerWhereTheProviderHasOne) {
+  const DevIdTokenIssuer bare(std::string(32, 'p'), "issuer.example");
+  IdTokenExpectations expected = Expect();
+  expected.issuerAlias = "issuer.example";
+  EXPECT_TRUE(std::holds_alternative<IdTokenClaims>(
+      CheckIdToken(bare.Issue("sub-1", "", "", kClient, kNow, "nonce-1"), Jwks(), expected)));
 }
 
 TEST(CheckIdToken, RefusesWhatDoesNotBelongToThisSignIn) {

@@ -78,7 +78,10 @@ std::variant<IdTokenClaims, std::string> CheckIdToken(const std::string& token,
     const auto found = claims.find(name);
     return found != claims.end() && found->is_string() ? found->get<std::string>() : std::string();
   };
-  if (text("iss") != expected.issuer) return std::string("another issuer");
+  const std::string iss = text("iss");
+  if (iss != expected.issuer && (expected.issuerAlias.empty() || iss != expected.issuerAlias)) {
+    return std::string("another issuer");
+  }
   if (!claims.contains("aud") || !AudienceMatches(claims["aud"], expected.clientId)) {
     return std::string("another audience");
   }

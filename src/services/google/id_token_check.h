@@ -14,8 +14,9 @@ struct IdTokenClaims {
 
 struct IdTokenExpectations {
   std::string issuer;
-  std::string clientId;  // the audience
-  std::string nonce;     // empty: none expected (a refreshed token)
+  std::string issuerAlias;  // a second spelling the provider also uses, or empty
+  std::string clientId;     // the audience
+  std::string nonce;        // empty: none expected (a refreshed token)
   std::int64_t nowSeconds = 0;
 };
 

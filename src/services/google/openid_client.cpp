@@ -222,9 +222,12 @@ FlowResult RequestTokens(const ProviderSettings& settings, const Endpoints& endp
   }
   const std::string idToken = Text(json, "id_token");
   if (idToken.empty()) return Failure(Kind::Failed, "the provider sent no ID token");
-  const auto checked = CheckIdToken(
-      idToken, endpoints.jwks,
-      {settings.issuer, settings.clientId, nonce, static_cast<std::int64_t>(std::time(nullptr))});
+  // Google signs some tokens with its issuer spelled without the scheme.
+  const std::string alias =
+      settings.issuer == "https://accounts.google.com" ? "accounts.google.com" : "";
+  const auto checked = CheckIdToken(idToken, endpoints.jwks,
+                                    {settings.issuer, alias, settings.clientId, nonce,
+                                     static_cast<std::int64_t>(std::time(nullptr))});
   if (const auto* reason = std::get_if<std::string>(&checked)) {
     return Failure(Kind::Failed, "the provider's ID token was refused: " + *reason);
   }
