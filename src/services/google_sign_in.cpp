@@ -149,25 +149,28 @@ GoogleSignInSlot& Slot() {
   return e.AddService<GoogleSignInSlot>();
 }
 
-// The provider the settings name, resolved now; nullopt (with `problem`) when there is none.
-std::optional<ProviderSettings> ResolveProvider(const GoogleSignInConfiguration& configuration,
-                                                std::string& problem) {
+ServiceError WithMessage(ServiceError error, std::string message) {
+  error.message = std::move(message);
+  return error;
+}
+
+// The provider the settings name, resolved now, or why there is none.
+std::variant<ProviderSettings, ServiceError> ResolveProvider(
+    const GoogleSignInConfiguration& configuration) {
   const GameSettings& settings = GameSettings::Current();
   std::string issuer = settings.issuer;
   if (issuer.empty()) issuer = settings.serverUrl.empty() ? kBackendIssuer : kGoogleIssuer;
   if (issuer == kBackendIssuer) {
     const BackendSession& backend = BackendSession::Get();
     if (backend.availability() != BackendSession::Availability::Online) {
-      problem = "the game's backend is not reachable";
-      return std::nullopt;
+      return WithMessage(kNetworkError, "the game's backend is not reachable");
     }
     issuer = backend.baseUrl() + "/v1/oidc";
   }
   while (!issuer.empty() && issuer.back() == '/')
     issuer.pop_back();
   if (configuration.webClientId.empty()) {
-    problem = "no web client id is configured";
-    return std::nullopt;
+    return WithMessage(kDeveloperError, "no web client id is configured");
   }
   ProviderSettings provider;
   provider.issuer = issuer;
@@ -219,13 +222,12 @@ ServiceTask<GoogleSignInUser> GoogleSignIn::SignIn() {
     Fault(task, kInProgress, "a sign-in is already waiting for the browser");
     return task;
   }
-  std::string problem;
-  const auto provider = ResolveProvider(*configured, problem);
-  if (!provider) {
-    Fault(task, problem.find("backend") != std::string::npos ? kNetworkError : kDeveloperError,
-          problem);
+  const auto resolved = ResolveProvider(*configured);
+  if (const auto* error = std::get_if<ServiceError>(&resolved)) {
+    Fault(task, *error, error->message);
     return task;
   }
+  const auto* provider = &std::get<ProviderSettings>(resolved);
   *running_ = true;
   const GoogleSignInConfiguration request = *configured;  // the flags as they are now
   const double timeout = GameSettings::Current().googleSignInTimeoutSeconds;
@@ -272,13 +274,12 @@ ServiceTask<GoogleSignInUser> GoogleSignIn::SignInSilently() {
     Fault(task, kInProgress, "a sign-in is already waiting for the browser");
     return task;
   }
-  std::string problem;
-  const auto provider = ResolveProvider(*configured, problem);
-  if (!provider) {
-    Fault(task, problem.find("backend") != std::string::npos ? kNetworkError : kDeveloperError,
-          problem);
+  const auto resolved = ResolveProvider(*configured);
+  if (const auto* error = std::get_if<ServiceError>(&resolved)) {
+    Fault(task, *error, error->message);
     return task;
   }
+  const auto* provider = &std::get<ProviderSettings>(resolved);
   const GoogleSignInConfiguration request = *configured;
   GoogleSignInFlow* flow = flow_.get();
   flow->Run([flow, task, request, provider = *provider] {
@@ -321,8 +322,8 @@ void GoogleSignIn::Disconnect() {
   flow->CancelInteractive();
   std::optional<ProviderSettings> provider;
   if (const auto configured = Slot().configuration) {
-    std::string problem;
-    provider = ResolveProvider(*configured, problem);
+    const auto resolved = ResolveProvider(*configured);
+    if (const auto* found = std::get_if<ProviderSettings>(&resolved)) provider = *found;
   }
   flow->Run([flow, provider] {
     const auto kept = flow->Kept();
