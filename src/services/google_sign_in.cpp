@@ -3,8 +3,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <variant>
 
 #include "engine/engine.h"
 #include "services/backend_session.h"
