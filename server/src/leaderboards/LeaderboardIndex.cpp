@@ -13,6 +13,12 @@ constexpr std::int64_t kPage = 50000;
 constexpr std::string_view kLogAfter =
     "SELECT id, board, old_key, old_seq, new_key, new_seq FROM lb_log WHERE id > $1 "
     "ORDER BY id LIMIT $2";
+// With the entry now at the row's new place, if it is still there; if it moved on since, a
+// later row of the log brings it.
+constexpr std::string_view kLogAfterWithDetails =
+    "SELECT l.id, l.board, l.old_key, l.old_seq, l.new_key, l.new_seq, e.owner, e.name, e.score, "
+    "e.extra FROM lb_log l LEFT JOIN lb_entries e ON e.board = l.board AND e.sort_key = "
+    "l.new_key AND e.seq = l.new_seq WHERE l.id > $1 ORDER BY l.id LIMIT $2";
 
 std::int64_t PrunedThrough(Connection& db) {
   const Rows rows = db.Query("SELECT value FROM counters WHERE name = 'lb_log_pruned'");
@@ -23,8 +29,14 @@ std::int64_t PrunedThrough(Connection& db) {
 
 void LeaderboardIndex::Track(const std::vector<std::int64_t>& boards) {
   std::unique_lock lock(mutex_);
-  for (const auto board : boards)
+  for (const auto board : boards) {
     boards_[board];
+    mirrors_[board];
+  }
+}
+
+std::string_view LeaderboardIndex::LogQuery() const {
+  return mirrored_ ? kLogAfterWithDetails : kLogAfter;
 }
 
 std::int64_t LeaderboardIndex::Cursor() const {
@@ -34,6 +46,7 @@ std::int64_t LeaderboardIndex::Cursor() const {
 
 void LeaderboardIndex::Rebuild(Connection& db) {
   std::map<std::int64_t, BoardIndex> fresh;
+  std::map<std::int64_t, Mirror> freshMirrors;
   std::int64_t cursor = 0;
   db.BeginSnapshot();
   try {
@@ -45,15 +58,25 @@ void LeaderboardIndex::Rebuild(Connection& db) {
         fresh[board];
     }
     for (auto& [board, index] : fresh) {
+      Mirror& mirror = freshMirrors[board];
       // Keyset pages along the board's own index, so memory stays bounded on big boards.
       BoardIndex::Key after{INT64_MIN, INT64_MIN};
       while (true) {
-        const Rows rows = db.Query(
-            "SELECT sort_key, seq FROM lb_entries WHERE board = $1 AND (sort_key, seq) > ($2, $3) "
-            "ORDER BY sort_key, seq LIMIT $4",
-            {board, after.first, after.second, kPage});
-        for (const Row& row : rows)
-          index.Insert({row.Int(0), row.Int(1)});
+        const Rows rows =
+            db.Query(mirrored_ ? "SELECT sort_key, seq, owner, name, score, extra FROM lb_entries "
+                                 "WHERE board = $1 AND (sort_key, seq) > ($2, $3) "
+                                 "ORDER BY sort_key, seq LIMIT $4"
+                               : "SELECT sort_key, seq FROM lb_entries WHERE board = $1 AND "
+                                 "(sort_key, seq) > ($2, $3) ORDER BY sort_key, seq LIMIT $4",
+                     {board, after.first, after.second, kPage});
+        for (const Row& row : rows) {
+          const BoardIndex::Key key{row.Int(0), row.Int(1)};
+          index.Insert(key);
+          if (mirrored_) {
+            mirror.byOwner[row.Text(2)] = key;
+            mirror.byKey[key] = {row.Text(2), row.Text(3), row.Int(4), row.Text(5), key};
+          }
+        }
         if (static_cast<std::int64_t>(rows.size()) < kPage) break;
         after = {rows.back().Int(0), rows.back().Int(1)};
       }
@@ -69,6 +92,7 @@ void LeaderboardIndex::Rebuild(Connection& db) {
   }
   std::unique_lock lock(mutex_);
   boards_ = std::move(fresh);
+  mirrors_ = std::move(freshMirrors);
   cursor_ = cursor;
 }
 
@@ -81,15 +105,34 @@ void LeaderboardIndex::Apply(const Rows& rows) {
     if (board != boards_.end()) {
       if (!row.IsNull(2)) board->second.Erase({row.Int(2), row.Int(3)});
       if (!row.IsNull(4)) board->second.Insert({row.Int(4), row.Int(5)});
+      if (mirrored_) ApplyDetails(mirrors_[board->first], row);
     }
     cursor_ = id;
+  }
+}
+
+void LeaderboardIndex::ApplyDetails(Mirror& mirror, const Row& row) {
+  if (!row.IsNull(2)) {
+    const BoardIndex::Key old{row.Int(2), row.Int(3)};
+    const auto found = mirror.byKey.find(old);
+    if (found != mirror.byKey.end()) {
+      const auto owner = mirror.byOwner.find(found->second.owner);
+      if (owner != mirror.byOwner.end() && owner->second == old) mirror.byOwner.erase(owner);
+      mirror.byKey.erase(found);
+    }
+  }
+  // Details come with the row when the entry is still at its new place.
+  if (!row.IsNull(4) && !row.IsNull(6)) {
+    const BoardIndex::Key key{row.Int(4), row.Int(5)};
+    mirror.byOwner[row.Text(6)] = key;
+    mirror.byKey[key] = {row.Text(6), row.Text(7), row.Int(8), row.Text(9), key};
   }
 }
 
 void LeaderboardIndex::CatchUp(Connection& db) {
   while (true) {
     const std::int64_t from = Cursor();
-    const Rows rows = db.Query(kLogAfter, {from, kPage});
+    const Rows rows = db.Query(LogQuery(), {from, kPage});
     if (rows.empty()) return;
     // Ids skip after a rolled-back transaction; a skip over pruned rows means our view of
     // the log is incomplete and the index must be rebuilt.
@@ -105,7 +148,7 @@ void LeaderboardIndex::CatchUp(Connection& db) {
 void LeaderboardIndex::ReadOwnLog(Connection& db) {
   ownFrom_ = Cursor();
   ownRows_.reset();
-  db.QueryLater(kLogAfter, {ownFrom_, kPage}, [this](Rows rows) { ownRows_ = std::move(rows); });
+  db.QueryLater(LogQuery(), {ownFrom_, kPage}, [this](Rows rows) { ownRows_ = std::move(rows); });
 }
 
 void LeaderboardIndex::ApplyOwnLog(Connection& db) {

@@ -63,6 +63,7 @@ void LeaderboardService::Load() {
     }
   });
   index_.Track(ids);
+  index_.SetMirrored(store_.GetDialect() == Dialect::Postgres);
   store_.Read([&](Connection& db) {
     index_.Rebuild(db);
     if (db.GetDialect() == Dialect::Sqlite) nextSeq_ = entries::LargestSeq(db) + 1;
@@ -172,6 +173,23 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
     throw ApiError::BadRequest(
         "INVALID_QUERY", "skip must be 0 or more and take 0 to " + std::to_string(kMaxTake) + ".");
   }
+  if (index_.mirrored()) {
+    // Ranks and details from memory, as the follower last left them: no database round trip.
+    return index_.WithMirror(board, [&](const BoardIndex& index,
+                                        const LeaderboardIndex::Mirror& mirror) {
+      const auto keys = index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
+      Json list = Json::array();
+      for (std::size_t at = 0; at < keys.size(); ++at) {
+        const auto found = mirror.byKey.find(keys[at]);
+        if (found == mirror.byKey.end()) continue;  // moved on; the next follow places it
+        list.push_back(EntryJson(found->second, skip + static_cast<std::int64_t>(at) + 1,
+                                 uid && *uid == found->second.owner));
+      }
+      Json out;
+      out["entries"] = std::move(list);
+      return out;
+    });
+  }
   return store_.Read([&](Connection& db) {
     const auto keys = index_.WithBoard(board, [&](const BoardIndex& index) {
       return index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
@@ -199,6 +217,23 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
 
 LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const std::string& uid) {
   const std::int64_t board = Find(key).id;
+  if (index_.mirrored()) {
+    std::optional<Json> mine = index_.WithMirror(
+        board,
+        [&](const BoardIndex& index,
+            const LeaderboardIndex::Mirror& mirror) -> std::optional<Json> {
+          const auto place = mirror.byOwner.find(uid);
+          if (place == mirror.byOwner.end()) return std::nullopt;
+          const auto found = mirror.byKey.find(place->second);
+          if (found == mirror.byKey.end()) return std::nullopt;
+          Json out;
+          out["entry"] = EntryJson(
+              found->second, static_cast<std::int64_t>(index.Before(place->second)) + 1, true);
+          return out;
+        });
+    if (mine) return *mine;
+    // Not in the mirror: no entry, or one made through another server moments ago.
+  }
   const auto entry = store_.Read([&](Connection& db) { return entries::Find(db, board, uid); });
   if (!entry) {
     throw ApiError::NotFound("ENTRY_NOT_FOUND", "You have no entry on this board.");

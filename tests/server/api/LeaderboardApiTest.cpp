@@ -386,8 +386,8 @@ TEST_P(SharedDatabaseLeaderboards, EveryServerSeesTheOthersChangesWithinTheFollo
   }));
 }
 
-// A player's own writes are read back at once wherever they read: on the server that took the
-// write, and with the stored entry's rank on another one that has not followed it yet.
+// A player's own writes are read back at once on the server that took them, and within the
+// follow interval on another one.
 TEST_P(SharedDatabaseLeaderboards, APlayersOwnWritesAreReadBackAtOnce) {
   Config config = TestConfig(Database());
   TestServer second(Database(), config);
@@ -399,26 +399,33 @@ TEST_P(SharedDatabaseLeaderboards, APlayersOwnWritesAreReadBackAtOnce) {
                      b.token)
                 .status,
             200);
-  // Rising scores (the board keeps each player's best), written through the servers in turn.
+  const auto mine = [&](HttpClient& client) {
+    return client.Get("/v1/leaderboards/" + kSurvival + "/entries/me", a.token).Json()["entry"];
+  };
+  // Rising scores (the board keeps each player's best), written through the servers in turn,
+  // with a new name each time (details change without the place too).
   int turn = 0;
-  for (int score : {10, 40, 60, 70}) {
-    const bool first = turn++ % 2 == 0;
+  for (int score : {10, 40, 40, 60, 70}) {
+    const bool first = turn % 2 == 0;
     HttpClient& writer = first ? Http() : other;
     HttpClient& reader = first ? other : Http();
+    const std::string name = "A" + std::to_string(turn++);
     ASSERT_EQ(writer
                   .Put("/v1/leaderboards/" + kSurvival + "/entries/me",
-                       Json{{"name", "A"}, {"score", score}}.dump(), a.token)
+                       Json{{"name", name}, {"score", score}}.dump(), a.token)
                   .status,
               200);
     const int rank = score > 50 ? 1 : 2;
-    for (HttpClient* client : {&writer, &reader}) {
-      const Json mine =
-          client->Get("/v1/leaderboards/" + kSurvival + "/entries/me", a.token).Json()["entry"];
-      EXPECT_EQ(mine["score"], score);
-      EXPECT_EQ(mine["rank"], rank) << score;
-    }
+    const Json now = mine(writer);
+    EXPECT_EQ(now["score"], score);
+    EXPECT_EQ(now["name"], name);
+    EXPECT_EQ(now["rank"], rank) << score;
     const Json top = writer.Get("/v1/leaderboards/" + kSurvival + "/entries?take=2").Json();
-    EXPECT_EQ(top["entries"][rank - 1]["score"], score);
+    EXPECT_EQ(top["entries"][rank - 1]["name"], name);
+    EXPECT_TRUE(Eventually([&] {
+      const Json there = mine(reader);
+      return there["name"] == name && there["score"] == score && there["rank"] == rank;
+    })) << score;
   }
 }
 
