@@ -34,7 +34,6 @@ TaskHandle TaskScheduler::StartErased(detail::ErasedTask task, const void* owner
   } else {
     entry = std::move(spare_.back());
     spare_.pop_back();
-    *entry = TaskEntry{};
   }
   entry->id = ++nextId_;
   entry->scheduler = this;
@@ -172,6 +171,7 @@ void TaskScheduler::Compact() {
       if (kept != i) entries_[kept] = std::move(entries_[i]);
       ++kept;
     } else {
+      *entries_[i] = TaskEntry{};  // lets go of a stopped wait's condition and its captures now
       spare_.push_back(std::move(entries_[i]));
     }
   }

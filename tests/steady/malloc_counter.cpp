@@ -39,6 +39,7 @@ pthread_t armedThread;
 long counted = 0;
 std::array<Stack, kStacksKept> stacks;
 int stacksKept = 0;
+#ifndef TINTRIX_NO_MALLOC_HOOKS
 thread_local bool inHook = false;
 
 void Count(std::size_t size) {
@@ -55,6 +56,7 @@ void Count(std::size_t size) {
   }
   inHook = false;
 }
+#endif
 
 }  // namespace
 
