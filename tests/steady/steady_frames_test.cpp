@@ -3,7 +3,7 @@
 //
 // Steady means: after a warm-up run of the same script (the first game grows the pools and
 // caches to the game's needs), every frame except those of explicit events: the frame in which
-// a game is started or ended. Presses, answers, new questions, flips, floaters, lost lives,
+// a game is started or ended, or a panel switched to. Presses, answers, new questions, flips, floaters, lost lives,
 // difficulty steps, reshuffles, record saves and the end panel's fireworks are all steady.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "malloc_counter.h"
 #include "scenes/scenes.h"
 #include "shell/game_manager.h"
+#include "shell/panel_manager.h"
 #include "tween/shortcuts.h"
 
 namespace {
@@ -32,7 +33,7 @@ namespace {
 using tintrix::GameMode;
 using tintrix::GameState;
 
-enum class Script { Menu, Speed, Survival };
+enum class Script { Menu, Panels, Speed, Survival };
 
 struct Case {
   const char* name;
@@ -143,6 +144,16 @@ class SteadyFrames : public ::testing::TestWithParam<Case> {
         for (int i = 0; i < kCountedFrames; ++i)
           Frame();
         break;
+      case Script::Panels:
+        // Each switch is an event; the panels' slides and pops and their rest are steady.
+        for (const char* panel :
+             {"Settings", "Menu", "Profile", "Menu", "Tutorial", "Menu", "Leaderboard", "Menu"}) {
+          tintrix::PanelManager::Instance->SetCanvasState(panel);
+          Frame(/*event=*/true);
+          for (int i = 1; i < kCountedFrames / 8; ++i)
+            Frame();
+        }
+        break;
       case Script::Speed:
         PlayGame(GameMode::Speed, warmUp ? std::vector{2, 4, 6, 13} : std::vector{4, 13});
         LeaveGame();
@@ -179,6 +190,7 @@ TEST_P(SteadyFrames, AllocateNothing) {
 // The engine's and the game's own frames, without drawing.
 INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
                          ::testing::Values(Case{"Menu", Script::Menu, false},
+                                           Case{"Panels", Script::Panels, false},
                                            Case{"Speed", Script::Speed, false},
                                            Case{"Survival", Script::Survival, false}),
                          [](const auto& info) { return std::string(info.param.name); });
