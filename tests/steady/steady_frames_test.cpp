@@ -3,8 +3,9 @@
 //
 // Steady means: after a warm-up run of the same script (the first game grows the pools and
 // caches to the game's needs), every frame except those of explicit events: the frame in which
-// a game is started or ended, or a panel switched to. Presses, answers, new questions, flips, floaters, lost lives,
-// difficulty steps, reshuffles, record saves and the end panel's fireworks are all steady.
+// a game is started or ended, or a panel switched to. Presses, answers, new questions, flips,
+// floaters, lost lives, difficulty steps, reshuffles, record saves, panel slides and the end
+// panel's fireworks are all steady.
 #include <gtest/gtest.h>
 
 #include <algorithm>
