@@ -27,6 +27,22 @@ std::int64_t PrunedThrough(Connection& db) {
 
 }  // namespace
 
+void LeaderboardIndex::Mirror::Place(const BoardIndex::Key& key, EntryRecord record) {
+  Remove(key);
+  const auto placed = byKey.emplace(key, std::move(record)).first;
+  const std::string_view owner = placed->second.owner;
+  byOwner.erase(owner);  // the owner's older place, if its row has not come yet
+  byOwner.emplace(owner, key);
+}
+
+void LeaderboardIndex::Mirror::Remove(const BoardIndex::Key& key) {
+  const auto found = byKey.find(key);
+  if (found == byKey.end()) return;
+  const auto owner = byOwner.find(std::string_view(found->second.owner));
+  if (owner != byOwner.end() && owner->second == key) byOwner.erase(owner);
+  byKey.erase(found);
+}
+
 void LeaderboardIndex::Track(const std::vector<std::int64_t>& boards) {
   std::unique_lock lock(mutex_);
   for (const auto board : boards) {
@@ -72,10 +88,8 @@ void LeaderboardIndex::Rebuild(Connection& db) {
         for (const Row& row : rows) {
           const BoardIndex::Key key{row.Int(0), row.Int(1)};
           index.Insert(key);
-          if (mirrored_) {
-            mirror.byOwner[row.Text(2)] = key;
-            mirror.byKey[key] = {row.Text(2), row.Text(3), row.Int(4), row.Text(5), key};
-          }
+          if (mirrored_)
+            mirror.Place(key, {row.Text(2), row.Text(3), row.Int(4), row.Text(5), key});
         }
         if (static_cast<std::int64_t>(rows.size()) < kPage) break;
         after = {rows.back().Int(0), rows.back().Int(1)};
@@ -112,20 +126,11 @@ void LeaderboardIndex::Apply(const Rows& rows) {
 }
 
 void LeaderboardIndex::ApplyDetails(Mirror& mirror, const Row& row) {
-  if (!row.IsNull(2)) {
-    const BoardIndex::Key old{row.Int(2), row.Int(3)};
-    const auto found = mirror.byKey.find(old);
-    if (found != mirror.byKey.end()) {
-      const auto owner = mirror.byOwner.find(found->second.owner);
-      if (owner != mirror.byOwner.end() && owner->second == old) mirror.byOwner.erase(owner);
-      mirror.byKey.erase(found);
-    }
-  }
+  if (!row.IsNull(2)) mirror.Remove({row.Int(2), row.Int(3)});
   // Details come with the row when the entry is still at its new place.
   if (!row.IsNull(4) && !row.IsNull(6)) {
     const BoardIndex::Key key{row.Int(4), row.Int(5)};
-    mirror.byOwner[row.Text(6)] = key;
-    mirror.byKey[key] = {row.Text(6), row.Text(7), row.Int(8), row.Text(9), key};
+    mirror.Place(key, {row.Text(6), row.Text(7), row.Int(8), row.Text(9), key});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +35,13 @@ class LeaderboardIndex {
       }
     };
     std::unordered_map<BoardIndex::Key, EntryRecord, KeyHash> byKey;
-    std::unordered_map<std::string, BoardIndex::Key> byOwner;
+    // Owner ids point into byKey's records (map nodes keep their place), so each id is stored
+    // once; every one names a record held under the key it maps to.
+    std::unordered_map<std::string_view, BoardIndex::Key> byOwner;
+
+    // The record at `key` for its owner, replacing what either held.
+    void Place(const BoardIndex::Key& key, EntryRecord record);
+    void Remove(const BoardIndex::Key& key);
   };
 
   // The boards (by number) to index; log rows of other boards are skipped.

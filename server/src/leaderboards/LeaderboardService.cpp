@@ -222,7 +222,7 @@ LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const 
         board,
         [&](const BoardIndex& index,
             const LeaderboardIndex::Mirror& mirror) -> std::optional<Json> {
-          const auto place = mirror.byOwner.find(uid);
+          const auto place = mirror.byOwner.find(std::string_view(uid));
           if (place == mirror.byOwner.end()) return std::nullopt;
           const auto found = mirror.byKey.find(place->second);
           if (found == mirror.byKey.end()) return std::nullopt;
