@@ -23,6 +23,7 @@
 #include "gameplay/end_panel.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/in_game_setting.h"
+#include "gameplay/watch_ad.h"
 #include "malloc_counter.h"
 #include "scenes/scenes.h"
 #include "shell/game_manager.h"
@@ -159,10 +160,14 @@ class SteadyFrames : public ::testing::TestWithParam<Case> {
         PlayGame(GameMode::Speed, warmUp ? std::vector{2, 4, 6, 13} : std::vector{4, 13});
         LeaveGame();
         break;
-      case Script::Survival:
-        PlayGame(GameMode::Survival, warmUp ? std::vector{2, 5, 12} : std::vector{5, 12});
+      case Script::Survival: {
+        // The third wrong answer takes the last life: the extra-life offer counts down.
+        PlayGame(GameMode::Survival, warmUp ? std::vector{2, 5, 12, 17} : std::vector{5, 12, 17});
+        const auto* offer = engine_->world().FindComponent<tintrix::WatchAd>();
+        EXPECT_TRUE(offer != nullptr && offer->startTimer) << "the offer is counting down";
         LeaveGame();
         break;
+      }
     }
   }
 
