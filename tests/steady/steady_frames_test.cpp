@@ -206,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
 // --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
                          ::testing::Values(Case{"Menu", Script::Menu, true},
+                                           Case{"Panels", Script::Panels, true},
                                            Case{"Speed", Script::Speed, true},
                                            Case{"Survival", Script::Survival, true}),
                          [](const auto& info) { return std::string(info.param.name); });
