@@ -2,15 +2,12 @@
 // leaderboard canvas with fifteen rows, and a house interstitial over a game.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "data/db_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "leaderboards/leaderboard_cell.h"
 #include "leaderboards/leaderboard_manager.h"
+#include "malloc_counter.h"
 #include "scenes/scenes.h"
 #include "services/house_ad_view.h"
 #include "services/leaderboard_client.h"
@@ -19,32 +16,8 @@
 #include "tween/shortcuts.h"
 
 namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Counts every allocation of this benchmark binary.
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
+// Allocations of the benchmark's thread while a benchmark runs, counted at malloc.
+steady::MallocCounter counter;
 
 engine::Engine::Options Quiet() {
   engine::Engine::Options o;
@@ -64,11 +37,11 @@ void EnterGameScene(engine::Engine& e) {
 }
 
 void Measure(benchmark::State& state, engine::Engine& e) {
-  const long long before = allocations.load();
+  counter.Arm(false);
   for (auto _ : state)
     e.Step(0.01);
   state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(counter.Disarm()) / static_cast<double>(state.iterations());
 }
 
 // The speed board open with fifteen rows filled as a load fills them; nothing loading.
