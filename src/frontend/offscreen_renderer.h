@@ -32,6 +32,7 @@ class OffscreenRenderer {
   // The colour at a pixel of the last picture, as 0xAARRGGBB.
   std::uint32_t PixelAt(int x, int y) const;
   const UiRenderer& ui() const { return *ui_; }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
 
  private:
   SurfaceHandle surface_;
