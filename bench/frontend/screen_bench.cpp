@@ -41,7 +41,8 @@ double StatusMb(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::string(field).size()) / 1024;
+    if (line.rfind(field, 0) == 0)
+      return std::atof(line.c_str() + std::string(field).size()) / 1024;
   }
   return 0;
 }
@@ -98,7 +99,8 @@ Figure Measure(const std::string& screen, int frames, Frame&& frame) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   Figure f{screen};
-  for (double v : ms) f.meanMs += v / frames;
+  for (double v : ms)
+    f.meanMs += v / frames;
   std::nth_element(ms.begin(), ms.begin() + frames / 2, ms.end());
   f.medianMs = ms[static_cast<std::size_t>(frames / 2)];
   return f;
@@ -107,11 +109,13 @@ Figure Measure(const std::string& screen, int frames, Frame&& frame) {
 // The floor: clear, copy one full-size texture, present.
 Figure Floor(SDL_Renderer* renderer, bool present, int frames) {
   std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
   SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
-  for (int i = 0; i < 10; ++i) SDL_RenderPresent(renderer);
+  for (int i = 0; i < 10; ++i)
+    SDL_RenderPresent(renderer);
   Figure f = Measure("floor", frames, [&] {
     SDL_PumpEvents();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -133,7 +137,8 @@ void Drive(engine::Driver& driver, const std::string& script) {
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
     const std::string answer = driver.Execute(line);
-    if (answer.rfind("error", 0) == 0) std::fprintf(stderr, "%s: %s\n", line.c_str(), answer.c_str());
+    if (answer.rfind("error", 0) == 0)
+      std::fprintf(stderr, "%s: %s\n", line.c_str(), answer.c_str());
   }
 }
 
@@ -147,17 +152,22 @@ const Stop kTour[] = {
     {"practice question", "tap MenuCanvas/Content/Modes/PracticeButton\ntick 0.6\n"},
     {"pause menu", "tap GameCanvas/TopBar/PauseButton\ntick 0.5\n"},
     {"end panel",
-     "tap GameCanvas/PauseMenu/Box/ResumeButton\ntick 0.5\ncall GameplayManager ShowSurvivalEndResult\n"
+     "tap GameCanvas/PauseMenu/Box/ResumeButton\ntick 0.5\ncall GameplayManager "
+     "ShowSurvivalEndResult\n"
      "tick 0.8\n"},
     {"speed question",
-     "tap GameCanvas/EndPanel/Box/MenuButton\ntick 0.5\ntap MenuCanvas/Content/Modes/SpeedButton\ntick 0.6\n"},
+     "tap GameCanvas/EndPanel/Box/MenuButton\ntick 0.5\ntap "
+     "MenuCanvas/Content/Modes/SpeedButton\ntick 0.6\n"},
     {"survival question",
-     "call GameplayManager ShowSurvivalEndResult\ntick 0.8\ntap GameCanvas/EndPanel/Box/MenuButton\ntick 0.5\n"
+     "call GameplayManager ShowSurvivalEndResult\ntick 0.8\ntap "
+     "GameCanvas/EndPanel/Box/MenuButton\ntick 0.5\n"
      "tap MenuCanvas/Content/Modes/SurvivalButton\ntick 0.6\n"},
     {"extra-life offer", "tick 4.05\ntick 4.05\ntick 4.05\ntick 0.6\n"},
     {"settings",
-     "tap GameCanvas/WatchAdPanel/Box/WatchButton\ntick 1\ntap NoticeCanvas/Box/CloseButton\ntick 0.4\n"
-     "tap GameCanvas/EndPanel/Box/MenuButton\ntick 0.5\ntap MenuCanvas/Content/BottomBar/SettingsButton\n"
+     "tap GameCanvas/WatchAdPanel/Box/WatchButton\ntick 1\ntap NoticeCanvas/Box/CloseButton\ntick "
+     "0.4\n"
+     "tap GameCanvas/EndPanel/Box/MenuButton\ntick 0.5\ntap "
+     "MenuCanvas/Content/BottomBar/SettingsButton\n"
      "tick 0.5\n"},
 };
 
@@ -201,9 +211,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 2 && args[0] == "bare-window") return BareWindow(args[1]);
   if (args.empty()) {
-    std::fprintf(stderr,
-                 "usage: screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR]\n"
-                 "       screen_bench bare-window software|opengl\n");
+    std::fprintf(
+        stderr,
+        "usage: screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR]\n"
+        "       screen_bench bare-window software|opengl\n");
     return 2;
   }
   int frames = 150, games = 50;
@@ -267,15 +278,18 @@ int main(int argc, char** argv) {
     }
     const double afterAll = StatusMb("VmRSS:");
 
-    std::printf("renderer: %s, %dx%d, %d frames a screen (median ms per frame)\n", out.name().c_str(),
-                kWidth, kHeight, frames);
+    std::printf("renderer: %s, %dx%d, %d frames a screen (median ms per frame)\n",
+                out.name().c_str(), kWidth, kHeight, frames);
     std::printf("| screen | ms | × floor |\n|---|---|---|\n");
     std::printf("| floor (clear, one full-size copy, present) | %.2f | 1.00 |\n", floor.medianMs);
     for (const Figure& f : figures) {
-      std::printf("| %s | %.2f | %.2f |\n", f.screen.c_str(), f.medianMs, f.medianMs / floor.medianMs);
+      std::printf("| %s | %.2f | %.2f |\n", f.screen.c_str(), f.medianMs,
+                  f.medianMs / floor.medianMs);
     }
-    std::printf("peak resident memory: %.1f MB after start-up, %.1f MB after the tour, %.1f MB at the end\n",
-                startMb, tourMb, StatusMb("VmHWM:"));
+    std::printf(
+        "peak resident memory: %.1f MB after start-up, %.1f MB after the tour, %.1f MB at the "
+        "end\n",
+        startMb, tourMb, StatusMb("VmHWM:"));
     std::printf("resident memory after game 5: %.1f MB, after game %d: %.1f MB\n", afterFive, games,
                 afterAll);
   }

@@ -30,6 +30,7 @@ class GlyphCache {
   const Entry* Get(const Key& key, std::uint64_t frame);
   void Trim(std::uint64_t frame, std::uint64_t maxAge);
   std::size_t size() const { return cache_.size(); }
+  std::size_t made() const { return cache_.made(); }
 
  private:
   Entry Make(const Key& key);

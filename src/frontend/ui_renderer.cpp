@@ -60,10 +60,6 @@ int SortingOrder(const engine::GameObject& root) {
   return canvas ? canvas->sortingOrder : 0;
 }
 
-void SetTextureColor(SDL_Texture* texture, Color c) {
-  SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-  SDL_SetTextureAlphaMod(texture, ToByte(c.a));
-}
 }  // namespace
 
 UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
@@ -74,9 +70,56 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
       shapes_(renderer) {
   roots_.reserve(64);
   tints_.reserve(128);
-  vertices_.reserve(512);
-  indices_.reserve(1536);
   angles_.reserve(256);
+  bakeSources_.reserve(256);
+  overlaysNow_.reserve(8);
+  overlaysBefore_.reserve(8);
+  list_.canBake = [this](std::int32_t source, SDL_Color overlay) {
+    return CanBake(source, overlay);
+  };
+}
+
+bool UiRenderer::CanBake(std::int32_t source, SDL_Color overlay) {
+  if (source < 0 || static_cast<std::size_t>(source) >= bakeSources_.size()) return false;
+  const std::uint32_t key = (static_cast<std::uint32_t>(overlay.a) << 24) |
+                            (static_cast<std::uint32_t>(overlay.r) << 16) |
+                            (static_cast<std::uint32_t>(overlay.g) << 8) | overlay.b;
+  if (std::find(overlaysNow_.begin(), overlaysNow_.end(), key) == overlaysNow_.end() &&
+      overlaysNow_.size() < overlaysNow_.capacity()) {
+    overlaysNow_.push_back(key);
+  }
+  return std::find(overlaysBefore_.begin(), overlaysBefore_.end(), key) != overlaysBefore_.end();
+}
+
+UiRenderer::DrawTarget UiRenderer::SpriteTarget(const engine::Sprite& sprite, int w, int h,
+                                                float radius, Color tint) {
+  const auto* e = sprites_.Get(sprite, w, h, radius, frame_);
+  if (e == nullptr) return {};
+  DrawTarget t{e->texture.get(), e->width, e->height, DrawList::Ink::Baked, -1};
+  if (bakeSources_.size() < bakeSources_.capacity()) {
+    t.source = static_cast<std::int32_t>(bakeSources_.size());
+    SDL_Color c = ToSdl(tint);
+    bakeSources_.push_back({&sprite, w, h, radius, c});
+  } else {
+    t.ink = DrawList::Ink::Plain;
+  }
+  return t;
+}
+
+void UiRenderer::ResolveBakes() {
+  for (DrawList::Command& c : list_.commands()) {
+    if (!c.live || c.overlay.a == 0 || c.source < 0) continue;
+    const BakeSource& b = bakeSources_[static_cast<std::size_t>(c.source)];
+    const auto* e =
+        sprites_.GetBaked(*b.sprite, b.width, b.height, b.radius, c.color, c.overlay, frame_);
+    if (e == nullptr) continue;
+    c.texture = e->texture.get();
+    c.color = {255, 255, 255, c.color.a};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(c.texture, &blend);
+    if (blend == SDL_BLENDMODE_NONE && c.blend != SDL_BLENDMODE_NONE) blend = c.blend;
+    c.blend = blend;
+  }
 }
 
 Vec2 UiRenderer::ToOutput(Vec2 canvas) const {
@@ -88,7 +131,7 @@ bool UiRenderer::Visible(const SDL_Rect& r) const {
          r.y < clip_.y + clip_.h && r.y + r.h > clip_.y;
 }
 
-void UiRenderer::Draw(engine::Engine& engine, const View& view) {
+void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   engine_ = &engine;
   view_ = view;
   ++frame_;
@@ -97,16 +140,20 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view) {
   unit_ = screen.PixelsPerUnit() * view.scale;
   const Vec2 canvas = screen.CanvasSize();
   origin_ = view.offset + Vec2{canvas.x / 2 * unit_, canvas.y / 2 * unit_};
+  bakeSources_.clear();
+  std::swap(overlaysNow_, overlaysBefore_);
+  overlaysNow_.clear();
+  const std::size_t madeBefore = glyphs_.made() + sprites_.made() + shapes_.made();
 
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  const SDL_Rect output{0, 0, view.outputWidth, view.outputHeight};
+  list_.Begin(output);
+  // The clear; an opaque background that covers the output replaces it.
+  list_.Fill({0, 0, static_cast<float>(output.w), static_cast<float>(output.h)}, {0, 0, 0, 255});
   const SDL_Rect area =
       Snap({view.offset.x, view.offset.y, static_cast<float>(screen.width) * view.scale,
             static_cast<float>(screen.height) * view.scale});
   clip_ = area;
-  SDL_RenderSetClipRect(renderer_, &clip_);
+  list_.SetClip(clip_);
 
   // A selectable tints its target graphic, wherever that sits in the tree.
   tints_.clear();
@@ -131,7 +178,12 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view) {
   }
   for (engine::GameObject* root : roots_)
     Visit(*root, 1, area);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  ResolveBakes();
+
+  // A texture made this frame may sit where a dropped one was: the frame is drawn.
+  const bool texturesChanged = glyphs_.made() + sprites_.made() + shapes_.made() != madeBefore;
+  drew_ = redraw || texturesChanged || !list_.SameAsPrevious();
+  if (drew_) list_.Execute(renderer_);
 
   if (frame_ % kTrimEvery == 0) {
     glyphs_.Trim(frame_, kKeepUnused);
@@ -200,13 +252,13 @@ void UiRenderer::Visit(engine::GameObject& object, float alpha, SDL_Rect clip) {
     clip = Intersect(clip, Snap(place().rect));
     if (clip.w <= 0 || clip.h <= 0) return;
     clip_ = clip;
-    SDL_RenderSetClipRect(renderer_, &clip_);
+    list_.SetClip(clip_);
   }
   for (engine::GameObject* child : object.children())
     Visit(*child, alpha, clip);
   if (!SameRect(clip, outer)) {
     clip_ = outer;
-    SDL_RenderSetClipRect(renderer_, &clip_);
+    list_.SetClip(clip_);
   }
 }
 
@@ -246,9 +298,9 @@ void UiRenderer::DrawImage(const engine::Image& image, const Placement& at, floa
   if (drawFace) {
     if (image.sprite != nullptr) {
       const float s = static_cast<float>(rw) / static_cast<float>(box.w);
-      if (const auto* e = sprites_.Get(*image.sprite, rw, rh, radius * s, frame_)) {
-        Blit({e->texture.get(), e->width, e->height},
-             {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at,
+      const DrawTarget t = SpriteTarget(*image.sprite, rw, rh, radius * s, color);
+      if (t.texture != nullptr) {
+        Blit(t, {0, 0, static_cast<float>(t.width), static_cast<float>(t.height)}, box, color, at,
              &image);
       }
     } else {
@@ -280,12 +332,12 @@ void UiRenderer::DrawRawImage(const engine::RawImage& image, const Placement& at
   const float radius = whole ? image.cornerRadius * at.unitPixels * static_cast<float>(rw) /
                                    static_cast<float>(box.w)
                              : 0;
-  const auto* e = sprites_.Get(*image.texture, fullW, fullH, radius, frame_);
-  if (e == nullptr) return;
-  const float tw = static_cast<float>(e->width), th = static_cast<float>(e->height);
+  const DrawTarget t = SpriteTarget(*image.texture, fullW, fullH, radius, color);
+  if (t.texture == nullptr) return;
+  const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
   // uv y counts from the bottom of the picture.
   const SDL_FRect src{uv.x * tw, (1 - uv.y - uv.h) * th, uv.w * tw, uv.h * th};
-  Blit({e->texture.get(), e->width, e->height}, src, box, color, at, nullptr);
+  Blit(t, src, box, color, at, nullptr);
 }
 
 void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
@@ -326,7 +378,6 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     return;
   }
   // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
-  SetTextureColor(tex.texture, color);
   const int w = box.w, h = box.h;
   const SDL_Rect parts[4] = {{0, 0, w, band},
                              {0, h - band, w, band},
@@ -335,18 +386,16 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
   for (const SDL_Rect& p : parts) {
     const SDL_FRect d{static_cast<float>(box.x + p.x), static_cast<float>(box.y + p.y),
                       static_cast<float>(p.w), static_cast<float>(p.h)};
-    SDL_RenderCopyF(renderer_, tex.texture, &p, &d);
+    list_.Copy(tex.texture, p, d, ToSdl(color), DrawList::Ink::Mask);
   }
   if (outline <= 0) FillRect({box.x + band, box.y + band, w - 2 * band, h - 2 * band}, color);
 }
 
 void UiRenderer::FillRect(const SDL_Rect& r, Color color) {
   // Opaque fills skip blending: the common full-screen background costs a memset.
-  SDL_SetRenderDrawBlendMode(renderer_,
-                             color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const SDL_Color c = ToSdl(color);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(renderer_, &r);
+  list_.Fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+              static_cast<float>(r.h)},
+             ToSdl(color));
 }
 
 void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, Color color,
@@ -381,16 +430,12 @@ void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rec
     }
     if (d.w <= 0 || d.h <= 0) return;
   }
-  SetTextureColor(tex.texture, color);
   const SDL_Rect srcRect{static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)),
                          std::max(1, static_cast<int>(std::lround(s.w))),
                          std::max(1, static_cast<int>(std::lround(s.h)))};
-  if (at.angle == 0 && at.flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, tex.texture, &srcRect, &d);
-  } else {
-    const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
-    SDL_RenderCopyExF(renderer_, tex.texture, &srcRect, &d, at.angle, &centre, at.flip);
-  }
+  const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
+  list_.CopyEx(tex.texture, srcRect, d, ToSdl(color), at.angle, centre, at.flip, tex.ink,
+               tex.source);
 }
 
 void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box,
@@ -417,15 +462,17 @@ void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const S
   const SDL_Color c = ToSdl(color);
   const float tw = tex.texture ? static_cast<float>(tex.width) : 1;
   const float th = tex.texture ? static_cast<float>(tex.height) : 1;
+  std::vector<SDL_Vertex>& vertices = list_.vertices();
+  std::vector<int>& indices = list_.indices();
   auto vertex = [&](float x, float y) {
     const float u =
         (src.x + (x - static_cast<float>(box.x)) / static_cast<float>(box.w) * src.w) / tw;
     const float v =
         (src.y + (y - static_cast<float>(box.y)) / static_cast<float>(box.h) * src.h) / th;
-    vertices_.push_back({{x, y}, c, {u, v}});
+    vertices.push_back({{x, y}, c, {u, v}});
   };
-  vertices_.clear();
-  indices_.clear();
+  const int firstVertex = static_cast<int>(vertices.size());
+  const int firstIndex = static_cast<int>(indices.size());
   vertex(cx, cy);
   for (float a : angles_) {
     const float dx = std::sin(a) * dir, dy = -std::cos(a);
@@ -433,13 +480,12 @@ void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const S
                              std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e9f);
     vertex(cx + dx * t, cy + dy * t);
   }
-  for (int i = 1; i + 1 < static_cast<int>(vertices_.size()); ++i) {
-    indices_.insert(indices_.end(), {0, i, i + 1});
+  const int count = static_cast<int>(vertices.size()) - firstVertex;
+  for (int i = 1; i + 1 < count; ++i) {
+    indices.insert(indices.end(), {0, i, i + 1});
   }
-  if (tex.texture) SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-  if (tex.texture) SDL_SetTextureAlphaMod(tex.texture, 255);
-  SDL_RenderGeometry(renderer_, tex.texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+  list_.Geometry(tex.texture, firstVertex, firstIndex,
+                 tex.ink == DrawList::Ink::Mask ? DrawList::Ink::Mask : DrawList::Ink::Plain);
 }
 
 void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) {
@@ -517,14 +563,10 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
       }
       if (c.a <= 0.001f) continue;
       ++stats_.glyphs;
-      SDL_Texture* texture = glyph->texture.get();
-      SetTextureColor(texture, c);
-      if (at.angle == 0) {
-        SDL_RenderCopyF(renderer_, texture, nullptr, &d);
-      } else {
-        const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &d, at.angle, &centre, SDL_FLIP_NONE);
-      }
+      const SDL_Rect src{0, 0, glyph->width, glyph->height};
+      const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
+      list_.CopyEx(glyph->texture.get(), src, d, ToSdl(c), at.angle, centre, SDL_FLIP_NONE,
+                   DrawList::Ink::Mask);
     }
   }
   if (caret) DrawCaret(text, at, alpha);
@@ -556,11 +598,7 @@ void UiRenderer::DrawCaret(engine::Text& text, const Placement& at, float alpha)
   const float width = std::max(2.0f, fs * 0.06f * at.unitPixels);
   Color c = text.color;
   c.a *= alpha;
-  const SDL_Color sc = ToSdl(c);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
-  const SDL_FRect r{a.x, a.y, width, b.y - a.y};
-  SDL_RenderFillRectF(renderer_, &r);
+  list_.Fill({a.x, a.y, width, b.y - a.y}, ToSdl(c));
 }
 
 void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha) {
@@ -584,10 +622,10 @@ void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha
     const ShapeCache::Entry* glow = shapes_.GlowDot(size, frame_);
     if (glow == nullptr) continue;
     ++stats_.particles;
-    SetTextureColor(glow->texture.get(), c);
     const SDL_FRect d{static_cast<float>(box.x), static_cast<float>(box.y),
                       static_cast<float>(size), static_cast<float>(size)};
-    SDL_RenderCopyF(renderer_, glow->texture.get(), nullptr, &d);
+    list_.Copy(glow->texture.get(), {0, 0, glow->width, glow->height}, d, ToSdl(c),
+               DrawList::Ink::Mask);
   }
 }
 

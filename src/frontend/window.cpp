@@ -68,13 +68,15 @@ PointerMapping Window::Mapping(int screenWidth, int screenHeight) const {
 void Window::Draw(engine::Engine& engine) {
   if (!ok()) return;
   const PointerMapping m = Mapping(engine.screen().width, engine.screen().height);
-  ui_->Draw(engine, m.view);
+  ui_->Draw(engine, m.view, redraw_);
+  redraw_ = false;
 }
 
 void Window::Present(engine::Engine& engine) {
   if (!ok()) return;
   Draw(engine);
-  SDL_RenderPresent(renderer_.get());
+  presented_ = ui_->drewLastFrame();
+  if (presented_) SDL_RenderPresent(renderer_.get());
 }
 
 }  // namespace frontend
