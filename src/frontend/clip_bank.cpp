@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <malloc.h>
+
 namespace frontend {
 
 ClipBank::ClipBank(DeviceFormat device, int workers) : device_(device) {
@@ -117,11 +119,16 @@ void ClipBank::Work(std::stop_token stop) {
       sound->chunk.reset(
           Mix_QuickLoad_RAW(sound->bytes.data(), static_cast<Uint32>(sound->bytes.size())));
     }
+    bool idle = false;
     {
       std::lock_guard lock(mutex_);
       sounds_[key] = std::move(sound);
       --busy_;
+      idle = queue_.empty() && busy_ == 0;
     }
+    // Synthesis leaves megabytes of freed buffers in the workers' allocator arenas: give them
+    // back once the queue is done.
+    if (idle) malloc_trim(0);
     idle_.notify_all();
   }
 }

@@ -363,32 +363,46 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     return;
   }
   const auto [rw, rh] = RasterSize(owner, box.w, box.h);
-  const float s = static_cast<float>(rw) / static_cast<float>(box.w);
-  const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
-  if (e == nullptr) return;
-  const DrawTarget tex{e->texture.get(), e->width, e->height};
-  // At rest and upright, only the frame where the corners and edges are is copied; the middle
-  // is filled (or, for an outline, left alone). Big panels then cost little to draw.
   const int band = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
   const bool simple = rw == box.w && rh == box.h && at.angle == 0 && at.flip == SDL_FLIP_NONE &&
                       !filled && box.w > 2 * band && box.h > 2 * band;
   if (!simple) {
-    Blit(tex, {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at,
-         fill);
+    const float s = static_cast<float>(rw) / static_cast<float>(box.w);
+    const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
+    if (e == nullptr) return;
+    Blit({e->texture.get(), e->width, e->height},
+         {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at, fill);
     return;
   }
-  // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
-  const int w = box.w, h = box.h;
-  const SDL_Rect parts[4] = {{0, 0, w, band},
-                             {0, h - band, w, band},
-                             {0, band, band, h - 2 * band},
-                             {w - band, band, band, h - 2 * band}};
-  for (const SDL_Rect& p : parts) {
-    const SDL_FRect d{static_cast<float>(box.x + p.x), static_cast<float>(box.y + p.y),
-                      static_cast<float>(p.w), static_cast<float>(p.h)};
-    list_.Copy(tex.texture, p, d, ToSdl(color), DrawList::Ink::Mask);
+  // At rest and upright, a shape is drawn from a nine-slice tile: the corners as they are, the
+  // tile's middle row and column stretched along the edges, and the middle filled (or, for an
+  // outline, left alone). Coverage near an edge depends only on the distance to it, so this is
+  // the full-size raster's picture from a tile of a few pixels, whatever the panel's size.
+  const int tile = 2 * band + 1;
+  const auto* e = shapes_.Get(tile, tile, radius, outline, frame_);
+  if (e == nullptr) return;
+  const int w = box.w, h = box.h, b = band;
+  struct Part {
+    SDL_Rect src, dst;
+  };
+  const Part parts[8] = {
+      {{0, 0, b, b}, {0, 0, b, b}},                      // corners
+      {{b + 1, 0, b, b}, {w - b, 0, b, b}},
+      {{0, b + 1, b, b}, {0, h - b, b, b}},
+      {{b + 1, b + 1, b, b}, {w - b, h - b, b, b}},
+      {{b, 0, 1, b}, {b, 0, w - 2 * b, b}},              // edges
+      {{b, b + 1, 1, b}, {b, h - b, w - 2 * b, b}},
+      {{0, b, b, 1}, {0, b, b, h - 2 * b}},
+      {{b + 1, b, b, 1}, {w - b, b, b, h - 2 * b}},
+  };
+  const SDL_Color c = ToSdl(color);
+  for (const Part& p : parts) {
+    const SDL_FRect d{static_cast<float>(box.x + p.dst.x), static_cast<float>(box.y + p.dst.y),
+                      static_cast<float>(p.dst.w), static_cast<float>(p.dst.h)};
+    list_.Copy(e->texture.get(), p.src, d, c, DrawList::Ink::Mask);
   }
-  if (outline <= 0) FillRect({box.x + band, box.y + band, w - 2 * band, h - 2 * band}, color);
+  // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
+  if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color);
 }
 
 void UiRenderer::FillRect(const SDL_Rect& r, Color color) {
