@@ -32,6 +32,9 @@
 
 namespace {
 
+thread_local bool counting = false;  // reserved for an allocation count
+long mainThreadAllocations = 0;
+
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 using Clock = std::chrono::steady_clock;
@@ -62,11 +65,13 @@ class Output {
   }
   bool ok() const { return offscreen_ ? offscreen_->ok() : window_ && window_->ok(); }
   std::string name() const { return offscreen_ ? "offscreen software" : window_->rendererName(); }
-  void Show(engine::Engine& engine) {
+  // `redraw`: drawn and shown even when it is the same as the frame before.
+  void Show(engine::Engine& engine, bool redraw = false) {
     SDL_PumpEvents();
     if (offscreen_) {
-      offscreen_->Draw(engine);
+      offscreen_->Draw(engine, redraw);
     } else {
+      if (redraw) window_->RequestRedraw();
       window_->Present(engine);
     }
   }
@@ -87,6 +92,8 @@ struct Figure {
   std::string screen;
   double medianMs = 0;
   double meanMs = 0;
+  double asRunMs = 0;      // with frames that repeat the last one left undrawn
+  double allocations = 0;  // per frame drawn, on the main thread, drawing and showing only
 };
 
 template <class Frame>
@@ -116,7 +123,9 @@ Figure Floor(SDL_Renderer* renderer, bool present, int frames) {
   SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
   for (int i = 0; i < 10; ++i)
     SDL_RenderPresent(renderer);
+  const long allocationsBefore = mainThreadAllocations;
   Figure f = Measure("floor", frames, [&] {
+    counting = true;
     SDL_PumpEvents();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -126,7 +135,9 @@ Figure Floor(SDL_Renderer* renderer, bool present, int frames) {
     } else {
       SDL_RenderFlush(renderer);
     }
+    counting = false;
   });
+  f.allocations = static_cast<double>(mainThreadAllocations - allocationsBefore) / frames;
   SDL_DestroyTexture(texture);
   return f;
 }
@@ -259,10 +270,19 @@ int main(int argc, char** argv) {
         engine.Step(0.01);
         out.Show(engine);
       }
-      figures.push_back(Measure(stop.screen, frames, [&] {
+      const long allocationsBefore = mainThreadAllocations;
+      Figure f = Measure(stop.screen, frames, [&] {
         engine.Step(0.01);
-        out.Show(engine);
-      }));
+        counting = true;
+        out.Show(engine, true);
+        counting = false;
+      });
+      f.allocations = static_cast<double>(mainThreadAllocations - allocationsBefore) / frames;
+      f.asRunMs = Measure(stop.screen, frames, [&] {
+                    engine.Step(0.01);
+                    out.Show(engine);
+                  }).meanMs;
+      figures.push_back(f);
       if (!shots.empty()) {
         std::string file = stop.screen;
         std::replace(file.begin(), file.end(), ' ', '-');

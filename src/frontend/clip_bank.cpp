@@ -1,9 +1,9 @@
 #include "frontend/clip_bank.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <malloc.h>
 
 namespace frontend {
 

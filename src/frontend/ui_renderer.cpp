@@ -386,11 +386,11 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     SDL_Rect src, dst;
   };
   const Part parts[8] = {
-      {{0, 0, b, b}, {0, 0, b, b}},                      // corners
+      {{0, 0, b, b}, {0, 0, b, b}},  // corners
       {{b + 1, 0, b, b}, {w - b, 0, b, b}},
       {{0, b + 1, b, b}, {0, h - b, b, b}},
       {{b + 1, b + 1, b, b}, {w - b, h - b, b, b}},
-      {{b, 0, 1, b}, {b, 0, w - 2 * b, b}},              // edges
+      {{b, 0, 1, b}, {b, 0, w - 2 * b, b}},  // edges
       {{b, b + 1, 1, b}, {b, h - b, w - 2 * b, b}},
       {{0, b, b, 1}, {0, b, b, h - 2 * b}},
       {{b + 1, b, b, 1}, {w - b, b, b, h - 2 * b}},
