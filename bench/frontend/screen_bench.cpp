@@ -32,8 +32,33 @@
 
 namespace {
 
-thread_local bool counting = false;  // reserved for an allocation count
+thread_local bool counting = false;
 long mainThreadAllocations = 0;
+}  // namespace
+
+// Counts the main thread's heap allocations by anyone (ours, SDL's, Mesa's): malloc, calloc
+// and realloc are passed on to glibc's own. Not under a sanitizer, which has its own.
+#ifndef __SANITIZE_ADDRESS__
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t size) {
+  if (counting) ++mainThreadAllocations;
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  if (counting) ++mainThreadAllocations;
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+  if (counting) ++mainThreadAllocations;
+  return __libc_realloc(p, size);
+}
+}
+#endif
+
+namespace {
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
@@ -300,11 +325,14 @@ int main(int argc, char** argv) {
 
     std::printf("renderer: %s, %dx%d, %d frames a screen (median ms per frame)\n",
                 out.name().c_str(), kWidth, kHeight, frames);
-    std::printf("| screen | ms | × floor |\n|---|---|---|\n");
-    std::printf("| floor (clear, one full-size copy, present) | %.2f | 1.00 |\n", floor.medianMs);
+    std::printf(
+        "| screen | ms drawn | × floor | ms as run (mean) | allocations per drawn frame |\n"
+        "|---|---|---|---|---|\n");
+    std::printf("| floor (clear, one full-size copy, present) | %.2f | 1.00 | | %.1f |\n",
+                floor.medianMs, floor.allocations);
     for (const Figure& f : figures) {
-      std::printf("| %s | %.2f | %.2f |\n", f.screen.c_str(), f.medianMs,
-                  f.medianMs / floor.medianMs);
+      std::printf("| %s | %.2f | %.2f | %.2f | %.1f |\n", f.screen.c_str(), f.medianMs,
+                  f.medianMs / floor.medianMs, f.asRunMs, f.allocations);
     }
     std::printf(
         "peak resident memory: %.1f MB after start-up, %.1f MB after the tour, %.1f MB at the "

@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
 constexpr std::uint64_t kKeepUnused = 600;  // frames a texture survives without being drawn
 constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
+constexpr int kTileSpan = 128;              // pixels of straight edge in a nine-slice tile
 constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
 
 Color Mul(Color a, Color b) {
@@ -374,32 +375,37 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
          {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at, fill);
     return;
   }
-  // At rest and upright, a shape is drawn from a nine-slice tile: the corners as they are, the
-  // tile's middle row and column stretched along the edges, and the middle filled (or, for an
-  // outline, left alone). Coverage near an edge depends only on the distance to it, so this is
-  // the full-size raster's picture from a tile of a few pixels, whatever the panel's size.
-  const int tile = 2 * band + 1;
-  const auto* e = shapes_.Get(tile, tile, radius, outline, frame_);
+  // At rest and upright, a shape is drawn from a nine-slice tile: its corners as they are, its
+  // edges repeated along the panel's edges, and the middle filled (or, for an outline, left
+  // alone). Coverage near an edge depends only on the distance to it, so this is the full-size
+  // raster's picture from a tile a few hundred pixels across, whatever the panel's size. Every
+  // piece is copied one to one: SDL's software renderer scales a blended copy through a
+  // temporary surface.
+  const int b = band, span = kTileSpan;
+  const auto* e = shapes_.Get(2 * b + span, 2 * b + span, radius, outline, frame_);
   if (e == nullptr) return;
-  const int w = box.w, h = box.h, b = band;
-  struct Part {
-    SDL_Rect src, dst;
-  };
-  const Part parts[8] = {
-      {{0, 0, b, b}, {0, 0, b, b}},  // corners
-      {{b + 1, 0, b, b}, {w - b, 0, b, b}},
-      {{0, b + 1, b, b}, {0, h - b, b, b}},
-      {{b + 1, b + 1, b, b}, {w - b, h - b, b, b}},
-      {{b, 0, 1, b}, {b, 0, w - 2 * b, b}},  // edges
-      {{b, b + 1, 1, b}, {b, h - b, w - 2 * b, b}},
-      {{0, b, b, 1}, {0, b, b, h - 2 * b}},
-      {{b + 1, b, b, 1}, {w - b, b, b, h - 2 * b}},
-  };
+  SDL_Texture* texture = e->texture.get();
   const SDL_Color c = ToSdl(color);
-  for (const Part& p : parts) {
-    const SDL_FRect d{static_cast<float>(box.x + p.dst.x), static_cast<float>(box.y + p.dst.y),
-                      static_cast<float>(p.dst.w), static_cast<float>(p.dst.h)};
-    list_.Copy(e->texture.get(), p.src, d, c, DrawList::Ink::Mask);
+  auto piece = [&](int sx, int sy, int x, int y, int w, int h) {
+    list_.Copy(texture, {sx, sy, w, h},
+               {static_cast<float>(box.x + x), static_cast<float>(box.y + y), static_cast<float>(w),
+                static_cast<float>(h)},
+               c, DrawList::Ink::Mask);
+  };
+  const int w = box.w, h = box.h, far = b + span;  // far: where the tile's far side starts
+  piece(0, 0, 0, 0, b, b);
+  piece(far, 0, w - b, 0, b, b);
+  piece(0, far, 0, h - b, b, b);
+  piece(far, far, w - b, h - b, b, b);
+  for (int x = b; x < w - b; x += span) {
+    const int n = std::min(span, w - b - x);
+    piece(b, 0, x, 0, n, b);
+    piece(b, far, x, h - b, n, b);
+  }
+  for (int y = b; y < h - b; y += span) {
+    const int n = std::min(span, h - b - y);
+    piece(0, b, 0, y, b, n);
+    piece(far, b, w - b, y, b, n);
   }
   // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
   if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color);
