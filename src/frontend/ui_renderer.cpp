@@ -185,6 +185,7 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   const bool texturesChanged = glyphs_.made() + sprites_.made() + shapes_.made() != madeBefore;
   drew_ = redraw || texturesChanged || !list_.SameAsPrevious();
   if (drew_) list_.Execute(renderer_);
+  glyphs_.EndFrame();
 
   if (frame_ % kTrimEvery == 0) {
     glyphs_.Trim(frame_, kKeepUnused);
@@ -538,6 +539,8 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
       text.maxVisibleCharacters < 0
           ? info.characters.size()
           : std::min(info.characters.size(), static_cast<std::size_t>(text.maxVisibleCharacters));
+  SDL_Texture* run = nullptr;
+  int runVertex = 0, runIndex = 0;
   for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
     for (std::size_t index = 0; index < shown; ++index) {
       const engine::CharacterInfo& ch = info.characters[index];
@@ -583,13 +586,48 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
       }
       if (c.a <= 0.001f) continue;
       ++stats_.glyphs;
-      const SDL_Rect src{0, 0, glyph->width, glyph->height};
-      const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
-      list_.CopyEx(glyph->texture.get(), src, d, ToSdl(c), at.angle, centre, SDL_FLIP_NONE,
-                   DrawList::Ink::Mask);
+      const SDL_Color sc = ToSdl(c);
+      if (at.angle != 0) {
+        // Turned labels keep one copy per glyph: the software renderer turns copies exactly.
+        const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
+        list_.CopyEx(glyph->texture, glyph->rect, d, sc, at.angle, centre, SDL_FLIP_NONE,
+                     DrawList::Ink::Mask);
+        continue;
+      }
+      // Upright labels are one geometry call per atlas page, usually one per label.
+      if (glyph->texture != run) {
+        FlushGlyphRun(run, runVertex, runIndex);
+        run = glyph->texture;
+        runVertex = static_cast<int>(list_.vertices().size());
+        runIndex = static_cast<int>(list_.indices().size());
+      }
+      AddGlyphQuad(*glyph, d, sc, runVertex);
     }
   }
+  FlushGlyphRun(run, runVertex, runIndex);
   if (caret) DrawCaret(text, at, alpha);
+}
+
+void UiRenderer::AddGlyphQuad(const GlyphCache::Entry& glyph, const SDL_FRect& d, SDL_Color c,
+                              int firstVertex) {
+  std::vector<SDL_Vertex>& vertices = list_.vertices();
+  int w = 0, h = 0;
+  SDL_QueryTexture(glyph.texture, nullptr, nullptr, &w, &h);
+  const float u0 = static_cast<float>(glyph.rect.x) / static_cast<float>(w);
+  const float v0 = static_cast<float>(glyph.rect.y) / static_cast<float>(h);
+  const float u1 = static_cast<float>(glyph.rect.x + glyph.rect.w) / static_cast<float>(w);
+  const float v1 = static_cast<float>(glyph.rect.y + glyph.rect.h) / static_cast<float>(h);
+  const int at = static_cast<int>(vertices.size()) - firstVertex;
+  vertices.push_back({{d.x, d.y}, c, {u0, v0}});
+  vertices.push_back({{d.x + d.w, d.y}, c, {u1, v0}});
+  vertices.push_back({{d.x + d.w, d.y + d.h}, c, {u1, v1}});
+  vertices.push_back({{d.x, d.y + d.h}, c, {u0, v1}});
+  list_.indices().insert(list_.indices().end(), {at, at + 1, at + 2, at, at + 2, at + 3});
+}
+
+void UiRenderer::FlushGlyphRun(SDL_Texture* texture, int firstVertex, int firstIndex) {
+  if (texture == nullptr) return;
+  list_.Geometry(texture, firstVertex, firstIndex, DrawList::Ink::Mask);
 }
 
 void UiRenderer::DrawCaret(engine::Text& text, const Placement& at, float alpha) {

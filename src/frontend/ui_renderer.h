@@ -85,6 +85,9 @@ class UiRenderer {
   void DrawRawImage(const engine::RawImage& image, const Placement& at, float alpha);
   void DrawText(engine::Text& text, const Placement& at, float alpha);
   void DrawCaret(engine::Text& text, const Placement& at, float alpha);
+  void AddGlyphQuad(const GlyphCache::Entry& glyph, const SDL_FRect& d, SDL_Color c,
+                    int firstVertex);
+  void FlushGlyphRun(SDL_Texture* texture, int firstVertex, int firstIndex);
   void DrawParticles(const engine::ParticleSystem& system, float alpha);
   void DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
                  engine::Color color, const Placement& at, const engine::Image* fill);

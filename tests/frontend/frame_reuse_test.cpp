@@ -97,3 +97,45 @@ TEST_F(FrontendTest, OnlyAChangedFrameIsDrawnAgain) {
 
 }  // namespace
 }  // namespace frontend::testing
+
+namespace frontend::testing {
+namespace {
+
+// Glyphs share an atlas per size that grows as new glyphs come: a label drawn before the atlas
+// grew (wider, taller, new pages) must look the same after.
+TEST_F(FrontendTest, ALabelLooksTheSameAfterItsAtlasGrew) {
+  GameObject& o = engine_.world().CreateObject("Label", canvas_);
+  o.transform().SetFixed({0, 600}, {1000, 200});
+  auto& label = o.AddComponent<engine::Text>();
+  label.SetText("Ag");
+  label.SetFontSize(90);
+  label.color = engine::Color::White();
+  Draw();
+  std::vector<std::uint32_t> before;
+  for (int y = 260; y < 460; ++y)
+    for (int x = 240; x < 840; ++x)
+      before.push_back(renderer_->PixelAt(x, y));
+
+  GameObject& more = engine_.world().CreateObject("More", canvas_);
+  more.transform().SetFixed({0, -300}, {1080, 1200});
+  auto& many = more.AddComponent<engine::Text>();
+  many.SetFontSize(90);
+  std::string text;
+  for (char c = '!'; c <= '~'; ++c)
+    text += c;
+  many.SetText(text);
+  Draw();
+  o.SetActive(false);
+  Draw();
+  o.SetActive(true);
+  more.SetActive(false);
+  Draw();
+  std::size_t i = 0, changed = 0;
+  for (int y = 260; y < 460; ++y)
+    for (int x = 240; x < 840; ++x)
+      changed += renderer_->PixelAt(x, y) != before[i++];
+  EXPECT_EQ(changed, 0u);
+}
+
+}  // namespace
+}  // namespace frontend::testing
