@@ -100,6 +100,7 @@ class Output {
       window_->Present(engine);
     }
   }
+  std::size_t textures() const { return offscreen_ ? offscreen_->ui().cachedTextures() : 0; }
   SDL_Renderer* renderer() const {
     return offscreen_ ? offscreen_->renderer() : SDL_GetRenderer(window_->handle());
   }
@@ -308,6 +309,8 @@ int main(int argc, char** argv) {
                     out.Show(engine);
                   }).meanMs;
       figures.push_back(f);
+      std::fprintf(stderr, "after %s: %.1f MB resident, %zu textures\n", stop.screen,
+                   StatusMb("VmRSS:"), out.textures());
       if (!shots.empty()) {
         std::string file = stop.screen;
         std::replace(file.begin(), file.end(), ' ', '-');

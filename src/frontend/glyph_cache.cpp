@@ -8,13 +8,6 @@ namespace {
 constexpr int kLargestPage = 2048;
 constexpr int kGap = 1;  // transparent pixels between glyphs, so scaled copies do not bleed
 
-int PowerOfTwoAtLeast(int n) {
-  int p = 1;
-  while (p < n)
-    p *= 2;
-  return p;
-}
-
 bool SameSize(const GlyphCache::Key& a, const GlyphCache::Key& b) {
   return a.pixelSize == b.pixelSize && a.bold == b.bold && a.outline == b.outline;
 }
@@ -104,11 +97,9 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
     // or two); it grows as more come.
     auto page = std::make_unique<Page>();
     page->size = key;
-    // Power-of-two sides keep texture coordinates exact, so copies land on whole texels.
-    page->width = std::clamp(PowerOfTwoAtLeast(2 * (key.pixelSize + 2 * key.outline + kGap)), 64,
-                             kLargestPage);
-    page->width = std::max(page->width, PowerOfTwoAtLeast(w));
-    page->height = PowerOfTwoAtLeast(h);
+    page->width = std::clamp(2 * (key.pixelSize + 2 * key.outline + kGap), 64, kLargestPage);
+    page->width = std::max(page->width, w);
+    page->height = h;
     page->texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_STATIC, page->width, page->height));
     if (!page->texture) return false;
@@ -130,8 +121,8 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
 bool GlyphCache::Grow(int index, bool wider) {
   Page& p = *pages_[static_cast<std::size_t>(index)];
   if ((wider ? p.width : p.height) >= kLargestPage) return false;
-  const int width = wider ? p.width * 2 : p.width;
-  const int height = wider ? p.height : p.height * 2;
+  const int width = wider ? std::min(kLargestPage, p.width * 2) : p.width;
+  const int height = wider ? p.height : std::min(kLargestPage, p.height * 2);
   TextureHandle taller(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STATIC, width, height));
   if (!taller) return false;

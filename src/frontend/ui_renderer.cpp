@@ -73,8 +73,8 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
   tints_.reserve(128);
   angles_.reserve(256);
   bakeSources_.reserve(256);
-  overlaysNow_.reserve(8);
-  overlaysBefore_.reserve(8);
+  bakesNow_.reserve(256);
+  bakesBefore_.reserve(256);
   list_.canBake = [this](std::int32_t source, SDL_Color overlay) {
     return CanBake(source, overlay);
   };
@@ -82,14 +82,19 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
 
 bool UiRenderer::CanBake(std::int32_t source, SDL_Color overlay) {
   if (source < 0 || static_cast<std::size_t>(source) >= bakeSources_.size()) return false;
-  const std::uint32_t key = (static_cast<std::uint32_t>(overlay.a) << 24) |
-                            (static_cast<std::uint32_t>(overlay.r) << 16) |
-                            (static_cast<std::uint32_t>(overlay.g) << 8) | overlay.b;
-  if (std::find(overlaysNow_.begin(), overlaysNow_.end(), key) == overlaysNow_.end() &&
-      overlaysNow_.size() < overlaysNow_.capacity()) {
-    overlaysNow_.push_back(key);
+  const BakeSource& b = bakeSources_[static_cast<std::size_t>(source)];
+  auto pack = [](SDL_Color c) {
+    return (static_cast<std::uint64_t>(c.a) << 24) | (static_cast<std::uint64_t>(c.r) << 16) |
+           (static_cast<std::uint64_t>(c.g) << 8) | c.b;
+  };
+  std::uint64_t key = std::hash<const void*>()(b.sprite);
+  for (std::uint64_t v :
+       {static_cast<std::uint64_t>(b.width), static_cast<std::uint64_t>(b.height),
+        static_cast<std::uint64_t>(std::lround(b.radius * 4)), pack(b.tint), pack(overlay)}) {
+    key = HashCombine(key, v);
   }
-  return std::find(overlaysBefore_.begin(), overlaysBefore_.end(), key) != overlaysBefore_.end();
+  if (bakesNow_.size() < bakesNow_.capacity()) bakesNow_.push_back(key);
+  return std::find(bakesBefore_.begin(), bakesBefore_.end(), key) != bakesBefore_.end();
 }
 
 UiRenderer::DrawTarget UiRenderer::SpriteTarget(const engine::Sprite& sprite, int w, int h,
@@ -142,8 +147,8 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   const Vec2 canvas = screen.CanvasSize();
   origin_ = view.offset + Vec2{canvas.x / 2 * unit_, canvas.y / 2 * unit_};
   bakeSources_.clear();
-  std::swap(overlaysNow_, overlaysBefore_);
-  overlaysNow_.clear();
+  std::swap(bakesNow_, bakesBefore_);
+  bakesNow_.clear();
   const std::size_t madeBefore = glyphs_.made() + sprites_.made() + shapes_.made();
 
   const SDL_Rect output{0, 0, view.outputWidth, view.outputHeight};
@@ -365,9 +370,16 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     return;
   }
   const auto [rw, rh] = RasterSize(owner, box.w, box.h);
+  // While its size changes (a pop-in) the corners come from stepped radii, so the animation
+  // uses a few tiles instead of a mask per frame or per step.
+  const bool resting = rw == box.w && rh == box.h;
+  if (!resting) {
+    if (radius >= 0.5f) radius = SizeTracker::Step(radius);
+    if (outline > 0) outline = SizeTracker::Step(outline);
+  }
   const int band = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
-  const bool simple = rw == box.w && rh == box.h && at.angle == 0 && at.flip == SDL_FLIP_NONE &&
-                      !filled && box.w > 2 * band && box.h > 2 * band;
+  const bool simple =
+      at.angle == 0 && at.flip == SDL_FLIP_NONE && !filled && box.w > 2 * band && box.h > 2 * band;
   if (!simple) {
     const float s = static_cast<float>(rw) / static_cast<float>(box.w);
     const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
@@ -613,10 +625,13 @@ void UiRenderer::AddGlyphQuad(const GlyphCache::Entry& glyph, const SDL_FRect& d
   std::vector<SDL_Vertex>& vertices = list_.vertices();
   int w = 0, h = 0;
   SDL_QueryTexture(glyph.texture, nullptr, nullptr, &w, &h);
-  const float u0 = static_cast<float>(glyph.rect.x) / static_cast<float>(w);
-  const float v0 = static_cast<float>(glyph.rect.y) / static_cast<float>(h);
-  const float u1 = static_cast<float>(glyph.rect.x + glyph.rect.w) / static_cast<float>(w);
-  const float v1 = static_cast<float>(glyph.rect.y + glyph.rect.h) / static_cast<float>(h);
+  // A hundredth of a texel in, so that turning the coordinates back into texels (as SDL's
+  // software renderer does) cannot fall a whole texel short.
+  constexpr float kIn = 0.01f;
+  const float u0 = (static_cast<float>(glyph.rect.x) + kIn) / static_cast<float>(w);
+  const float v0 = (static_cast<float>(glyph.rect.y) + kIn) / static_cast<float>(h);
+  const float u1 = (static_cast<float>(glyph.rect.x + glyph.rect.w) + kIn) / static_cast<float>(w);
+  const float v1 = (static_cast<float>(glyph.rect.y + glyph.rect.h) + kIn) / static_cast<float>(h);
   const int at = static_cast<int>(vertices.size()) - firstVertex;
   vertices.push_back({{d.x, d.y}, c, {u0, v0}});
   vertices.push_back({{d.x + d.w, d.y}, c, {u1, v0}});

@@ -124,9 +124,10 @@ class UiRenderer {
   std::vector<std::pair<const engine::Graphic*, engine::Color>> tints_;
   std::vector<float> angles_;
   std::vector<BakeSource> bakeSources_;
-  // Colours laid over pictures this frame and the last: one is baked in only once it holds
-  // still, so a fading dimmer does not make a texture per frame.
-  std::vector<std::uint32_t> overlaysNow_, overlaysBefore_;
+  // Pictures (size, tint) with a colour laid over them, this frame and the last: one is baked
+  // only once it holds still, so a fading dimmer or a picture changing colour under one does
+  // not make a texture per frame.
+  std::vector<std::uint64_t> bakesNow_, bakesBefore_;
 };
 
 }  // namespace frontend
