@@ -23,6 +23,7 @@
 #include "engine/driver/driver.h"
 #include "engine/engine.h"
 #include "frontend/game_fonts.h"
+#include "frontend/mixer.h"
 #include "frontend/offscreen_renderer.h"
 #include "frontend/sdl_subsystem.h"
 #include "frontend/window.h"
@@ -78,8 +79,8 @@ double StatusMb(const char* field) {
 // Where frames go: an offscreen software surface, or a window of the screen's size.
 class Output {
  public:
-  Output(const std::string& mode, std::shared_ptr<frontend::FontSet> fonts)
-      : video_(mode == "offscreen" ? 0 : SDL_INIT_VIDEO) {
+  Output(const std::string& mode, engine::Engine& engine, std::shared_ptr<frontend::FontSet> fonts)
+      : video_(mode == "offscreen" ? 0 : SDL_INIT_VIDEO), mixer_(engine) {
     if (mode == "offscreen") {
       offscreen_ = std::make_unique<frontend::OffscreenRenderer>(fonts, kWidth, kHeight);
       return;
@@ -90,6 +91,8 @@ class Output {
   }
   bool ok() const { return offscreen_ ? offscreen_->ok() : window_ && window_->ok(); }
   std::string name() const { return offscreen_ ? "offscreen software" : window_->rendererName(); }
+  // The game's sound, on whichever device SDL opens (the bench script asks for none).
+  void Hear() { mixer_.Update(); }
   // `redraw`: drawn and shown even when it is the same as the frame before.
   void Show(engine::Engine& engine, bool redraw = false) {
     SDL_PumpEvents();
@@ -112,6 +115,7 @@ class Output {
   frontend::SdlSubsystem video_;
   std::unique_ptr<frontend::OffscreenRenderer> offscreen_;
   std::unique_ptr<frontend::Window> window_;
+  frontend::Mixer mixer_;
 };
 
 struct Figure {
@@ -217,6 +221,7 @@ void PlayOneGame(engine::Driver& driver, engine::Engine& engine, Output& out) {
     Drive(driver, s);
     for (int i = 0; i < 3; ++i) {
       engine.Step(0.01);
+      out.Hear();
       out.Show(engine);
     }
   }
@@ -282,7 +287,7 @@ int main(int argc, char** argv) {
     engine.LoadSceneNow(0);
     engine::Driver driver(engine, {});
 
-    Output out(args[0], fonts);
+    Output out(args[0], engine, fonts);
     if (!out.ok()) {
       std::fprintf(stderr, "screen_bench: no output: %s\n", SDL_GetError());
       return 1;
@@ -294,11 +299,13 @@ int main(int argc, char** argv) {
       Drive(driver, stop.script);
       for (int i = 0; i < 20; ++i) {  // warm the caches
         engine.Step(0.01);
+        out.Hear();
         out.Show(engine);
       }
       const long allocationsBefore = mainThreadAllocations;
       Figure f = Measure(stop.screen, frames, [&] {
         engine.Step(0.01);
+        out.Hear();
         counting = true;
         out.Show(engine, true);
         counting = false;
@@ -306,6 +313,7 @@ int main(int argc, char** argv) {
       f.allocations = static_cast<double>(mainThreadAllocations - allocationsBefore) / frames;
       f.asRunMs = Measure(stop.screen, frames, [&] {
                     engine.Step(0.01);
+                    out.Hear();
                     out.Show(engine);
                   }).meanMs;
       figures.push_back(f);

@@ -1,5 +1,7 @@
 #include "frontend/ui_renderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@ using engine::Vec2;
 
 namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
-constexpr std::uint64_t kKeepUnused = 600;  // frames a texture survives without being drawn
+constexpr std::uint64_t kKeepUnused = 300;  // frames a texture survives without being drawn
 constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
 constexpr int kTileSpan = 128;              // pixels of straight edge in a nine-slice tile
 constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
@@ -63,6 +65,16 @@ int SortingOrder(const engine::GameObject& root) {
 
 }  // namespace
 
+namespace {
+// Textures and rasters of a few hundred kilobytes come and go as screens change. glibc would
+// raise its mmap threshold after the first such buffer is freed and keep the later ones in the
+// heap, where freed memory stays resident; a fixed threshold maps each one and unmaps it when
+// it is freed.
+bool FixMmapThreshold() {
+  return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+}
+}  // namespace
+
 UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
     : renderer_(renderer),
       fonts_(std::move(fonts)),
@@ -75,6 +87,8 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
   bakeSources_.reserve(256);
   bakesNow_.reserve(256);
   bakesBefore_.reserve(256);
+  static const bool fixed = FixMmapThreshold();
+  (void)fixed;
   list_.canBake = [this](std::int32_t source, SDL_Color overlay) {
     return CanBake(source, overlay);
   };
