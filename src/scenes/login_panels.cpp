@@ -24,7 +24,7 @@ constexpr Vec2 kField{700, 120};
 void BuildFirstPanel(World& w, GameObject& panel, LoginManager& login) {
   ui::TextButton(w, &panel, "GoogleButton", "Continue with Google", {0, 220}, kWideButton,
                  ui::PrimaryButton(), nullptr);
-  ui::TextButton(w, &panel, "GoogleSilentButton", "Google, signed in before", {0, 60}, kWideButton,
+  ui::TextButton(w, &panel, "GoogleSilentButton", "Quick Google sign-in", {0, 60}, kWideButton,
                  ui::SecondaryButton(), nullptr);
   ui::TextButton(w, &panel, "EmailButton", "Use e-mail", {0, -100}, kWideButton,
                  ui::PrimaryButton(), [&login] { login.Login_Register(true); });
