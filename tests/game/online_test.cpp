@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "accounts/google_manager.h"
 #include "accounts/login_manager.h"
 #include "data/db_manager.h"
 #include "data/firebase_data.h"
@@ -373,6 +374,69 @@ TEST_F(OnlineGameTest, AChangedPublishedVersionRaisesTheUpdateCanvasAtTheNextGam
   EXPECT_EQ(engine_->platform().openedUrls().back(), "https://store.example/t");
   StaticStrings::RateUs.clear();
   StaticStrings::MoreGames.clear();
+}
+
+services::ServiceTask<services::GoogleSignInUser> GoogleResult(const std::string& idToken) {
+  services::ServiceTask<services::GoogleSignInUser> task;
+  task.SetResult({"g-1", "dev@example.com", "Dev Seven", idToken});
+  return task;
+}
+
+TEST_F(OnlineGameTest, AFailedOrCancelledGoogleSignInIsOnlyLogged) {
+  Launch(std::nullopt);
+  Frames(2);
+  GoogleManager& google = *engine_->world().FindComponent<GoogleManager>();
+  NoticePanel::Instance->UpdatePanel(false, false, "");
+  Frames(40);
+  services::ServiceTask<services::GoogleSignInUser> failed, bare, cancelled;
+  failed.SetFaulted("sign-in failed", {{12501, "SIGN_IN_CANCELLED", "The user closed the page"}});
+  bare.SetFaulted("no route to host");
+  cancelled.SetCanceled();
+  google.OnAuthenticationFinished(failed);
+  google.OnAuthenticationFinished(bare);
+  EXPECT_TRUE(Logged("Got Error: SIGN_IN_CANCELLED The user closed the page"));
+  EXPECT_TRUE(Logged("Got Unexpected Exception?!?no route to host"));
+  engine_->log().Clear();
+  google.OnAuthenticationFinished(cancelled);
+  Frames(150);
+  EXPECT_TRUE(engine_->log().Last(10).empty());  // a cancelled one leaves no trace
+  EXPECT_FALSE(Logged("Received Google Token"));
+  EXPECT_EQ(Notice(), "");
+}
+
+TEST_F(OnlineGameTest, AGoogleTokenWaitsOneSecondUnderTheNoticeThenSignsIn) {
+  LocalBackend backend;
+  Launch(backend.url());
+  SignedInAsGuest();
+  GoogleManager& google = *engine_->world().FindComponent<GoogleManager>();
+  google.OnGamesSignIn();
+  EXPECT_TRUE(google.configuration->useGameSignIn);
+  EXPECT_FALSE(google.configuration->requestIdToken);
+  google.OnSignIn();
+  EXPECT_FALSE(google.configuration->useGameSignIn);
+  EXPECT_TRUE(google.configuration->requestIdToken);
+  EXPECT_TRUE(google.configuration->requestEmail);
+  Frames(5);
+
+  BackendCall issue;
+  issue.method = "POST";
+  issue.path = "/v1/dev/id-token";
+  issue.body = nlohmann::ordered_json{{"subject", "dev-8"}, {"name", "Dev Eight"}};
+  const std::string token = Call(*engine_, issue).body["idToken"];
+  const std::string guest = Uid();
+  google.OnAuthenticationFinished(GoogleResult(token));
+  EXPECT_TRUE(Logged("Received Google Token"));
+  Frames(1);
+  EXPECT_EQ(Notice(), "Loading...Please Wait!");
+  Frames(95);
+  EXPECT_EQ(Uid(), guest);  // not before the second is up
+  ASSERT_TRUE(RunUntil([&] { return Uid() != guest; }, 20));
+  EXPECT_TRUE(RunUntil(
+      [] { return LoginManager::SignInDescription() == "Signed in with Google as Dev Eight"; }));
+
+  // A games sign-in brings no ID token: the login component says so.
+  google.OnAuthenticationFinished(GoogleResult(""));
+  ASSERT_TRUE(RunUntil([&] { return Notice() == "Missing Third party access token"; }, 150));
 }
 
 // A port that accepts connections and never answers.
