@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "accounts/google_manager.h"
 #include "accounts/login_manager.h"
@@ -374,6 +376,28 @@ TEST_F(OnlineGameTest, AChangedPublishedVersionRaisesTheUpdateCanvasAtTheNextGam
   EXPECT_EQ(engine_->platform().openedUrls().back(), "https://store.example/t");
   StaticStrings::RateUs.clear();
   StaticStrings::MoreGames.clear();
+}
+
+TEST_F(OnlineGameTest, TheConnectionFlagFollowsTheBackendsStreamAndEachWatchHearsIt) {
+  auto backend = std::make_unique<LocalBackend>();
+  Launch(backend->url());
+  SignedInAsGuest();
+  FirebaseData& cloud = *FirebaseData::Instance;
+  EXPECT_FALSE(cloud.CheckFireBaseDBStatus());  // false until the first report
+  cloud.CheckFireBaseDBStatus();
+  // The stream lives in real time, on a thread of its own.
+  const auto realTime = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Frames(1);
+    }
+    return done();
+  };
+  ASSERT_TRUE(realTime([&] { return cloud.isConnectedToFireBase; }));
+  EXPECT_EQ(Count("Firebase database connected"), 2);
+  backend->Stop();
+  ASSERT_TRUE(realTime([&] { return !cloud.isConnectedToFireBase; }));
+  EXPECT_EQ(Count("Firebase database disconnected"), 2);
 }
 
 services::ServiceTask<services::GoogleSignInUser> GoogleResult(const std::string& idToken) {
