@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -297,6 +298,17 @@ TEST_F(OnlineGameTest, OperatorMessagesReachTheGameWhileItRuns) {
   EXPECT_EQ(Count("Received a new message from: ops"), 1);  // acknowledged, not seen again
   for (const auto& line : engine_->log().Last(2000))
     EXPECT_EQ(line.text.find("token\":"), std::string::npos) << line.text;
+
+  // A relaunch is the same device: its kept token still reads the player's messages.
+  struct stat info {};
+  ASSERT_EQ(::stat((data_.path() / "push-token").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  Launch(backend.url());
+  SignedInAsGuest();
+  ASSERT_TRUE(RunUntil([&] { return Logged("Push messaging token obtained"); }));
+  EXPECT_FALSE(Logged("Received a new push messaging registration token"));
+  ASSERT_EQ(Call(*engine_, send).body["queued"], 1);
+  EXPECT_TRUE(RunUntil([&] { return Logged("Received a new message from: ops"); }));
 }
 
 TEST_F(OnlineGameTest, OfflineTheGamePlaysOnAndTheMissingPushTokenIsShown) {
