@@ -37,6 +37,8 @@ enum class BackendKind { Embedded, Server };
 class Backend {
  public:
   Backend(BackendKind kind, const std::filesystem::path& gameData) : kind_(kind), game_(gameData) {
+    // Loopback is all the game needs here, also on a machine without other interfaces.
+    std::ofstream(dir_.path() / "game.toml") << "network_reachability = \"reachable\"\n";
     if (kind == BackendKind::Embedded) return;
     StartServer();
   }
@@ -48,7 +50,7 @@ class Backend {
         (dir_.path() / "out.log").string(), (dir_.path() / "err.log").string());
     port_ = server_->WaitForPort(20);
     ASSERT_GT(port_, 0) << Slurp(dir_.path() / "err.log");
-    std::ofstream(dir_.path() / "game.toml")
+    std::ofstream(dir_.path() / "game.toml", std::ios::app)
         << "server_url = \"http://127.0.0.1:" << port_ << "\"\n";
   }
   void StopServer() {
@@ -56,8 +58,7 @@ class Backend {
     server_->Wait(20);
   }
   std::vector<std::string> Args(std::vector<std::string> more = {}) const {
-    if (kind_ == BackendKind::Server)
-      more.insert(more.begin(), {"--config", (dir_.path() / "game.toml").string()});
+    more.insert(more.begin(), {"--config", (dir_.path() / "game.toml").string()});
     return more;
   }
   // The backend's port, as the running game reports it.

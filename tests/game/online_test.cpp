@@ -46,6 +46,8 @@ class OnlineGameTest : public ::testing::Test {
     o.seed = 3;
     o.version = "1.0.0";
     engine_ = std::make_unique<engine::Engine>(o);
+    // Loopback is all these tests need; a machine without other interfaces still has it.
+    engine_->platform().reachabilityMode = engine::Platform::ReachabilityMode::Reachable;
     tween::Install(*engine_);
     services::GameSettings::Install(std::move(settings));
     if (url) {
