@@ -2,10 +2,14 @@
 // started tintrix-server that the game reaches through `server_url`.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "play_helpers.h"
 #include "process/ChildProcess.h"
@@ -44,14 +48,17 @@ class Backend {
   }
   void StartServer() {
     const std::string db = "sqlite:" + (dir_.path() / "server.sqlite3").string();
+    // The development OpenID provider stands in for Google, as a test server may let it.
+    std::ofstream(dir_.path() / "server.toml") << "[auth.dev_provider]\nenabled = true\n";
     server_ = std::make_unique<tintrix::server::testing::ChildProcess>(
-        std::vector<std::string>{TINTRIX_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db},
+        std::vector<std::string>{TINTRIX_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db,
+                                 "--config", (dir_.path() / "server.toml").string()},
         std::map<std::string, std::string>{{"XDG_DATA_HOME", dir_.path().string()}},
         (dir_.path() / "out.log").string(), (dir_.path() / "err.log").string());
     port_ = server_->WaitForPort(20);
     ASSERT_GT(port_, 0) << Slurp(dir_.path() / "err.log");
     std::ofstream(dir_.path() / "game.toml", std::ios::app)
-        << "server_url = \"http://127.0.0.1:" << port_ << "\"\n";
+        << "server_url = \"http://127.0.0.1:" << port_ << "\"\nissuer = \"backend\"\n";
   }
   void StopServer() {
     server_->Signal(SIGTERM);
@@ -206,6 +213,87 @@ TEST_P(OnlineFlow, AChangedGameDataBringsTheUpdateNoticeAtTheNextLaunch) {
   third.Ok("tap VersionCanvas/Box/UpdateButton");
   EXPECT_EQ(third.Ok("opened").back(), "https://store.example/tintrix");
   third.Send("quit");
+}
+
+// "http://127.0.0.1:PORT/path?query" → port and the rest.
+std::pair<int, std::string> SplitLoopbackUrl(const std::string& url) {
+  std::smatch m;
+  EXPECT_TRUE(std::regex_match(url, m, std::regex(R"(http://127\.0\.0\.1:(\d+)(/.*))"))) << url;
+  return m.empty() ? std::pair<int, std::string>{0, ""}
+                   : std::pair<int, std::string>{std::stoi(m[1].str()), m[2].str()};
+}
+
+std::string FormEscape(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string HtmlUnescape(std::string text) {
+  const std::pair<std::string, std::string> entities[] = {
+      {"&quot;", "\""}, {"&#39;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+  for (const auto& [entity, plain] : entities)
+    for (auto at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+      text.replace(at, entity.size(), plain);
+  return text;
+}
+
+TEST_P(OnlineFlow, GoogleSignInRoundTripThroughTheBrowser) {
+  DriverSession game(data_.path(), backend_.Args());
+  ReachGameScene(game);
+  const std::string guest = game.Ok("state LoginManager")["uid"];
+  game.Ok("call LoginManager OpenAccountPanels");
+  game.Ok("tap AccountCanvas/Panels/Box/FirstPanel/GoogleButton");
+  // The sign-in package works on threads of its own, in real time.
+  json opened;
+  for (int i = 0; i < 200 && opened.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    game.Ok("frames 1");
+    opened = game.Ok("opened");
+  }
+  ASSERT_FALSE(opened.empty());
+  // The browser: the development provider's page, filled in and allowed, then its redirect to
+  // the game's one-shot listener.
+  const auto [providerPort, pagePath] = SplitLoopbackUrl(opened.back());
+  EXPECT_EQ(pagePath.rfind("/v1/oidc/authorize?", 0), 0u) << pagePath;
+  tintrix::server::testing::HttpClient browser(providerPort);
+  const auto page = browser.Get(pagePath);
+  ASSERT_EQ(page.status, 200) << page.body;
+  EXPECT_NE(page.body.find("evelopment"), std::string::npos);  // it names itself a stand-in
+  std::string form = "decision=allow&subject=tester-9&name=Tess&email=tess%40example.com";
+  static const std::regex hidden(R"re(<input type="hidden" name="([a-z_]+)" value="([^"]*)">)re");
+  for (auto it = std::sregex_iterator(page.body.begin(), page.body.end(), hidden);
+       it != std::sregex_iterator(); ++it)
+    form += "&" + (*it)[1].str() + "=" + FormEscape(HtmlUnescape((*it)[2].str()));
+  const auto back = browser.Send("POST", pagePath.substr(0, pagePath.find('?')), form,
+                                 {{"Content-Type", "application/x-www-form-urlencoded"}});
+  ASSERT_EQ(back.status, 303) << back.body;
+  const auto [listenerPort, listenerPath] = SplitLoopbackUrl(back.Header("Location"));
+  EXPECT_EQ(tintrix::server::testing::HttpClient(listenerPort).Get(listenerPath).status, 200);
+
+  json login;
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    game.Ok("tick 0.1");
+    login = game.Ok("state LoginManager");
+    if (login["uid"] != guest) break;
+  }
+  EXPECT_NE(login["uid"], guest);
+  EXPECT_EQ(login["signInLine"], "Signed in with Google as Tess");
+  EXPECT_TRUE(LogHas(game, "Received Google Token"));
+  game.Ok("tick 0.5");
+  EXPECT_EQ(game.Ok("state UserProfile")["signInLine"], "Signed in with Google as Tess");
+  EXPECT_EQ(game.Ok("pref Provider"), "Google");
+  game.Send("quit");
+  EXPECT_EQ(game.Wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OnlineFlow,
