@@ -95,11 +95,9 @@ void ServerImpl::Open(Config config) {
     EnsureDirectory(dataDir);
     databaseUrl = "sqlite:" + (fs::path(dataDir) / kDatabaseFile).string();
   }
-  const auto url = DatabaseUrl::Parse(databaseUrl);
-  if (!url) {
-    throw std::runtime_error("unsupported database \"" + databaseUrl +
-                             "\": use sqlite:PATH or postgresql://...");
-  }
+  std::string problem;
+  const auto url = DatabaseUrl::Parse(databaseUrl, problem);
+  if (!url) throw std::runtime_error(problem);
   std::string secretsFile = config.secretsFile;
   if (url->dialect == Dialect::Sqlite) {
     const fs::path parent = fs::absolute(url->target).parent_path();

@@ -126,6 +126,7 @@ TEST_P(NodeApi, BadInputIsAnsweredWith4xxAndChangesNothing) {
   const std::vector<Case> cases = {
       {"malformed", "PUT", Node("/Data"), "{\"a\":", 400, "INVALID_JSON"},
       {"trailingGarbage", "PUT", Node("/Data"), "{} x", 400, "INVALID_JSON"},
+      {"nulAfterJson", "PUT", Node("/Data"), std::string("{}\0{\"a\":1}", 10), 400, "INVALID_JSON"},
       {"hugeBody", "PUT", Node("/Data"), "\"" + std::string(70 * 1024, 'x') + "\"", 413,
        "PAYLOAD_TOO_LARGE"},
       {"deepNesting", "PUT", Node("/Data"), deep, 400, "INVALID_JSON"},
