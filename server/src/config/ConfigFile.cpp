@@ -308,6 +308,7 @@ Config Read(const toml::table& root) {
   }
   if (const auto* push = reader.Table("push")) {
     TableReader r(*push, "push");
+    r.Integer("max_devices_per_player", config.push.maxDevicesPerPlayer, 1, 1000);
     r.Integer("max_queued_per_device", config.push.maxQueuedPerDevice, 1, 1000000);
     r.Integer("max_fetch", config.push.maxFetch, 1, 10000);
     r.Finish();

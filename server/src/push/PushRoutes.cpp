@@ -14,10 +14,7 @@ namespace tintrix::server {
 void AddPushRoutes(Router& router, PushService& push, AuthService& auth, const AdminGuard& admin,
                    int maxDepth) {
   router.Add("POST", "/v1/push/devices", [&push, &auth](const Request& request, const RouteMatch&) {
-    const auto caller = auth.AuthenticateIfPresent(request);
-    Response response = Response::Json(
-        201, push.Register(caller ? std::optional<std::string>(caller->uid) : std::nullopt));
-    return response;
+    return Response::Json(201, push.Register(auth.Authenticate(request).uid));
   });
   router.Add("DELETE", "/v1/push/devices", [&push](const Request& request, const RouteMatch&) {
     push.Unregister(request.Header("X-Push-Token"));

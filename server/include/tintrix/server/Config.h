@@ -106,6 +106,7 @@ struct NodeConfig {
 };
 
 struct PushConfig {
+  int maxDevicesPerPlayer = 10;  // registering one more drops the player's oldest
   int maxQueuedPerDevice = 1000;
   int maxFetch = 100;
 };
