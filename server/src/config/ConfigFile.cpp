@@ -306,6 +306,12 @@ Config Read(const toml::table& root) {
     r.Integer("max_depth", config.nodes.maxDepth, 2, 256);
     r.Finish();
   }
+  if (const auto* writes = reader.Table("player_writes")) {
+    TableReader r(*writes, "player_writes");
+    r.Number("per_second", config.playerWrites.perSecond, 0, 1000000);
+    r.Integer("burst", config.playerWrites.burst, 1, 1000000);
+    r.Finish();
+  }
   if (const auto* push = reader.Table("push")) {
     TableReader r(*push, "push");
     r.Integer("max_devices_per_player", config.push.maxDevicesPerPlayer, 1, 1000);

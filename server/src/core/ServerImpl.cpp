@@ -12,6 +12,7 @@
 #include "auth/AuthService.h"
 #include "core/AdminGuard.h"
 #include "core/DataDir.h"
+#include "core/WriteBudget.h"
 #include "crypto/AccessTokens.h"
 #include "crypto/DevIdTokenIssuer.h"
 #include "crypto/IdTokenVerifier.h"
@@ -131,6 +132,7 @@ void ServerImpl::Open(Config config) {
   }
   auth_ = std::make_unique<AuthService>(*store_, config.auth, *tokens_, *hasher_, *google_,
                                         devIssuer_.get(), logger_);
+  writeBudget_ = std::make_unique<WriteBudget>(config.playerWrites);
   nodes_ = std::make_unique<NodeService>(*store_, config.nodes);
   watch_ = std::make_unique<ConnectionWatch>(config.http.connectionHeartbeatSeconds,
                                              std::max(1, config.http.threads / 4));
@@ -150,11 +152,11 @@ void ServerImpl::Open(Config config) {
     return Response::Json(body);
   });
   AddAccountRoutes(*router_, *auth_, depth);
-  AddNodeRoutes(*router_, *nodes_, *auth_, *watch_, depth);
+  AddNodeRoutes(*router_, *nodes_, *auth_, *watch_, *writeBudget_, depth);
   AddRemoteConfigRoutes(*router_, *remoteConfig_, *admin_, depth);
-  AddLeaderboardRoutes(*router_, *boards_, *auth_, depth);
+  AddLeaderboardRoutes(*router_, *boards_, *auth_, *writeBudget_, depth);
   AddAdRoutes(*router_, *ads_);
-  AddPushRoutes(*router_, *push_, *auth_, *admin_, depth);
+  AddPushRoutes(*router_, *push_, *auth_, *admin_, *writeBudget_, depth);
 
   http_ = std::make_unique<HttpServer>(
       config.http, [this](Request& request) { return router_->Dispatch(request); }, logger_);
@@ -179,6 +181,7 @@ void ServerImpl::Teardown() {
   boards_.reset();
   watch_.reset();
   nodes_.reset();
+  writeBudget_.reset();
   auth_.reset();
   devIssuer_.reset();
   google_.reset();

@@ -105,6 +105,12 @@ struct NodeConfig {
   int maxDepth = 32;
 };
 
+// Writes one player may make: `burst` at once, then `perSecond` (0 = unlimited).
+struct WriteBudgetConfig {
+  double perSecond = 10;
+  int burst = 50;
+};
+
 struct PushConfig {
   int maxDevicesPerPlayer = 10;  // registering one more drops the player's oldest
   int maxQueuedPerDevice = 1000;
@@ -120,6 +126,7 @@ struct Config {
   HttpConfig http;
   AuthConfig auth;
   NodeConfig nodes;
+  WriteBudgetConfig playerWrites;
   PushConfig push;
   std::vector<std::pair<std::string, std::string>> remoteConfig;  // defaults, in order
   std::vector<LeaderboardConfig> leaderboards;
