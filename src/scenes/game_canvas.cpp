@@ -330,6 +330,8 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   settings.soundImage = &soundIcon;
   settings.SoundIcons = {ui::Sprite(art::kSoundOn), ui::Sprite(art::kSoundOff)};
   settings.soundSlider = &sound;
+  ui::ShowsVolume(music, true, &musicIcon, settings.MusicIcons);
+  ui::ShowsVolume(sound, false, &soundIcon, settings.SoundIcons);
   settings.exitPanel = pop;
   settings.adPanel = &offer;
   settings.vibrationIcon = &vibrationIcon;

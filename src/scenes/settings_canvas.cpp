@@ -109,6 +109,8 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
   settings.SoundIcons = {ui::Sprite(art::kSoundOn), ui::Sprite(art::kSoundOff)};
   settings.soundSlider = &ui::MakeSlider(w, box, "SoundSlider", {80, RowY(1)}, {640, 30}, 0, 1,
                                          false, 1, style::kAccent);
+  ui::ShowsVolume(*settings.musicSlider, true, settings.musicImage, settings.MusicIcons);
+  ui::ShowsVolume(*settings.soundSlider, false, settings.soundImage, settings.SoundIcons);
 
   settings.vibrationIcon = &RowIcon(w, box, "VibrationIcon", art::kVibrationOn, 2);
   settings.vibrationIconSprites = {ui::Sprite(art::kVibrationOn), ui::Sprite(art::kVibrationOff)};

@@ -67,12 +67,6 @@ void Settings::Start() {
   const bool notify = Prefs().GetInt("Notifications", 1) == 1;
   if (notificationToggle != nullptr) notificationToggle->SetIsOnWithoutNotify(notify);
   ApplySwitchLook(notify, handleImage, toggleIcon, toggleIconSprites, toggleBckImage, statusColor);
-  // The volume sliders start at the volumes in force.
-  if (AudioManager* audio = AudioManager::Instance) {
-    if (musicSlider != nullptr && audio->MusicSource != nullptr)
-      musicSlider->SetValueWithoutNotify(audio->MusicSource->volume);
-    if (soundSlider != nullptr) soundSlider->SetValueWithoutNotify(audio->SoundVolume);
-  }
 }
 
 void Settings::UpdateMusicVolume(float value) {

@@ -26,6 +26,7 @@ class AudioTest : public GameTest {
     audio().MusicClips = {clips_[2], clips_[3]};
     audio().MusicSource->clip = clips_[2];
     audio().MusicSource->volume = 0.6f;
+    audio().MusicVolume = 0.6f;
   }
   AudioManager& audio() { return *AudioManager::Instance; }
   engine::AudioSource& source(int i) { return *audio().ClipSource[static_cast<std::size_t>(i)]; }
@@ -70,6 +71,17 @@ TEST_F(AudioTest, MusicChangeFadesOutSwitchesAtTheMiddleAndFadesBackIn) {
   EXPECT_NEAR(music.volume, 0.3f, 0.02f);
   Seconds(0.8);
   EXPECT_FLOAT_EQ(music.volume, 0.6f);
+}
+
+TEST_F(AudioTest, AVolumeSetDuringAFadeIsStoredAndTheFadeEndsAtIt) {
+  audio().SetMusic(1);
+  Seconds(2.0);
+  audio().SetMusicVolume(0.3f);
+  Seconds(1.1);
+  EXPECT_FLOAT_EQ(audio().MusicSource->volume, 0.3f);
+  EXPECT_FLOAT_EQ(engine_.prefs().GetFloat("MusicVolume"), 0.3f);
+  audio().SetSoundVolume(0.5f);
+  EXPECT_FLOAT_EQ(engine_.prefs().GetFloat("SoundVolume"), 0.5f);
 }
 
 TEST_F(AudioTest, GameStartTurnsToTheGameTrack) {
