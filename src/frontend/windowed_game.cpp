@@ -66,6 +66,19 @@ void WindowedGame::HandleWindowEvent(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND:
       // A phone may end a game in the background without telling it: keep the records safe.
       engine_.prefs().SaveNow();
+      engine_.platform().SetFocused(false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine_.platform().SetFocused(true);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        engine_.platform().SetFocused(false);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                 event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        engine_.platform().SetFocused(true);
+      }
       break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:

@@ -12,6 +12,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "gameplay/auto_pause.h"
 #include "gameplay/cell_pop.h"
 #include "gameplay/color_cell.h"
 #include "gameplay/end_panel.h"
@@ -342,6 +343,9 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   settings.vibrationToggle = &toggle;
   menu.SetActive(false);
   ctx.pauseMenu = &settings;
+  AutoPause& away = canvas.AddComponent<AutoPause>();
+  away.gameplay = offer.gameplay;
+  away.pauseMenu = &settings;
 }
 }  // namespace
 

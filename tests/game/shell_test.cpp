@@ -318,6 +318,39 @@ TEST_F(PauseTest, BackKeyOpensNoPauseMenuOverTheOfferAndLeavesTheEndPanel) {
   EXPECT_EQ(PanelManager::Instance->selectedPanel(), PanelTypes::Menu);
 }
 
+TEST_F(PauseTest, LeavingTheWindowDuringPlayPausesAtOnceBehindThePauseMenu) {
+  engine_.platform().SetFocused(false);
+  EXPECT_EQ(gp().gameState(), GameState::GamePaused);
+  const double clock = mode().timeSinceLastCall;
+  Seconds(10);  // away far longer than a question lasts
+  engine_.platform().SetFocused(true);
+  Frames(1);
+  EXPECT_EQ(mode().timeSinceLastCall, clock);
+  EXPECT_EQ(mode().questionCount, 20);
+  EXPECT_TRUE(pause().paused);
+  EXPECT_TRUE(pause().gameObject().activeSelf());
+  EXPECT_EQ(gp().gameState(), GameState::GamePaused);  // the player resumes
+  pause().PanelStatus();
+  Seconds(0.4);
+  EXPECT_EQ(gp().gameState(), GameState::GameStart);
+}
+
+TEST_F(PauseTest, LeavingTheWindowOutsidePlayOpensNothing) {
+  pause().PanelStatus();
+  Seconds(0.4);
+  engine_.platform().SetFocused(false);  // with the pause menu open: it stays open
+  engine_.platform().SetFocused(true);
+  Seconds(0.4);
+  EXPECT_TRUE(pause().paused);
+  EXPECT_TRUE(pause().gameObject().activeSelf());
+  pause().ExitMatch();  // on the menu
+  engine_.platform().SetFocused(false);
+  Frames(1);
+  EXPECT_FALSE(pause().paused);
+  EXPECT_EQ(gp().gameState(), GameState::Idle);
+  engine_.platform().SetFocused(true);
+}
+
 TEST_F(PauseTest, PausingAfterTheEndLeavesTheGameOver) {
   gp().ShowSurvivalEndResult();
   pause().PanelStatus();
