@@ -133,9 +133,9 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
 
   RowIcon(w, box, "LanguageIcon", art::kLanguage, 4);
   RowCaption(w, box, "Language", 4);
-  Button& language =
-      ui::TextButton(w, box, "LanguageButton", "English", {300, RowY(4)}, {300, 100},
-                     ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
+  Button& language = ui::TextButton(
+      w, box, "LanguageButton", "English", {250, RowY(4)}, {300, 100},  // flush right
+      ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
   settings.languageLabel = language.gameObject().Find("Label")->GetComponent<Text>();
   settings.languageLabel->SetFontSize(40);
 

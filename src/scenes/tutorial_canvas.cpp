@@ -76,6 +76,7 @@ GameObject& BuildTutorialCanvas(GameSceneContext& ctx) {
             style::kText, TextAnchor::MiddleCenter, true);
   Text& overview = ui::Label(w, &panel, "Overview", "", {0, 560}, {920, 300}, style::kFontBody,
                              style::kTextMuted, TextAnchor::UpperCenter);
+  ui::SpanWidth(overview.gameObject(), 70);
   TypewriterEffect& typer = overview.gameObject().AddComponent<TypewriterEffect>();
   typer.DisplayText =
       "A colour word appears in some ink. Read the instruction above it, then tap the "
@@ -108,8 +109,10 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   PanelSlide& slide = panel.AddComponent<PanelSlide>();
   ui::Label(w, &panel, "Title", "Leaderboards", {0, 780}, {900, 120}, style::kFontHeading,
             style::kText, TextAnchor::MiddleCenter, true);
-  ui::Label(w, &panel, "Offline", "The online boards are not connected in this build.", {0, 0},
-            {900, 200}, style::kFontBody, style::kTextMuted);
+  Text& offline =
+      ui::Label(w, &panel, "Offline", "The online boards are not connected in this build.", {0, 0},
+                {900, 200}, style::kFontBody, style::kTextMuted);
+  ui::SpanWidth(offline.gameObject(), 70);
   ui::TextButton(w, &panel, "BackButton", "Menu", {0, -780}, {480, 130}, ui::SecondaryButton(),
                  [&slide] { slide.BackButton(); });
   ctx.leaderboardSlide = &slide;

@@ -116,7 +116,12 @@ void Settings::OpenCredits(bool status) {
   if (status) {
     if (Credits != nullptr) Credits->SetActive(true);
     if (GameManager::Instance != nullptr && GameManager::Instance->fireWorks != nullptr) {
-      GameManager::Instance->fireWorks->PlayFireworks(kCreditsFireworksDelay);
+      // Over the backdrop, under the credits' text.
+      if (Credits != nullptr) {
+        GameManager::Instance->fireWorks->PlayFireworksBehind(*Credits, kCreditsFireworksDelay);
+      } else {
+        GameManager::Instance->fireWorks->PlayFireworks(kCreditsFireworksDelay);
+      }
     }
   } else if (CreditsPanel != nullptr) {
     CreditsPanel->Disable([this](bool v) {
