@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accounts/login_manager.h"
 #include "data/db_manager.h"
 #include "data/notice_panel.h"
 #include "engine/game_object.h"
@@ -92,7 +93,12 @@ void UserProfile::UpdateFields() {
     if (image != nullptr) image->texture = pic;
   }
   UpdateStatsUI();
+  UpdateSignInLine();
   Notice(false, false, "Successful..");
+}
+
+void UserProfile::UpdateSignInLine() {
+  if (signInLine != nullptr) signInLine->SetText(LoginManager::SignInDescription());
 }
 
 void UserProfile::UpdateStatsUI() {
@@ -200,6 +206,7 @@ void UserProfile::Inspect(nlohmann::ordered_json& out) const {
   out["BestStreak"] = BestStreak ? BestStreak->text() : "";
   out["speedScore"] = speedScore ? speedScore->text() : "";
   out["avatar"] = MainProfilePic && MainProfilePic->texture ? MainProfilePic->texture->name : "";
+  out["signInLine"] = signInLine ? signInLine->text() : "";
 }
 
 void UserProfile::DescribeOperations(engine::OperationTable& ops) {

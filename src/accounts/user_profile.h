@@ -38,9 +38,11 @@ class UserProfile : public engine::Component {
   engine::Text* survivalScore = nullptr;
   engine::Text* BestStreak = nullptr;
   engine::Text* speedScore = nullptr;
+  engine::Text* signInLine = nullptr;  // how the player is signed in
 
   void UpdateUserStats(int statsValue, UserStatsKey key);
   void UpdateFields();
+  void UpdateSignInLine();
   void UpdateStatsUI();
   void OnStatsUpdated(int survive, int speed, int best);
   void StatusProfilePicPanel(bool value);

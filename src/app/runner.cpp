@@ -15,6 +15,7 @@
 #include "frontend/screenshot_hook.h"
 #include "frontend/windowed_game.h"
 #include "scenes/scenes.h"
+#include "services/embedded_backend.h"
 #include "services/game_settings.h"
 #include "services/haptics.h"
 #include "tween/shortcuts.h"
@@ -79,13 +80,15 @@ int Run(const CommandLine& options) {
   art::RegisterSounds(engine.assets());
   std::vector<std::string> problems;
   services::GameSettings settings = services::GameSettings::Load(options.configFile, problems);
-  for (const std::string& p : problems) engine::Debug::LogWarning(p);
+  for (const std::string& p : problems)
+    engine::Debug::LogWarning(p);
   if (settings.networkReachability == "reachable") {
     engine.platform().reachabilityMode = engine::Platform::ReachabilityMode::Reachable;
   } else if (settings.networkReachability == "unreachable") {
     engine.platform().reachabilityMode = engine::Platform::ReachabilityMode::NotReachable;
   }
   services::GameSettings::Install(std::move(settings));
+  services::EmbeddedBackend::Connect();
   tween::Install(engine);
   if (options.artSheet) {
     engine.scenes().Register(0, "ArtSheet", art::BuildArtSheet);

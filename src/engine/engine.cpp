@@ -68,7 +68,11 @@ void Engine::Step(double dt) {
   time_.time += dt * time_.timeScale;
   time_.unscaledTime += dt;
 
-  if (options_.synchronousNetwork) http_->WaitForWorkers(60);
+  if (options_.synchronousNetwork) {
+    for (auto& wait : synchronousWaits_)
+      wait();
+    http_->WaitForWorkers(60);
+  }
   mainThread_.Drain();
   input_.BeginFrame([this](const InputEvent& e) { eventSystem_->Handle(e); });
   world_->RunStarts();

@@ -112,6 +112,11 @@ class Engine {
   }
   // Runs at the end of each frame, after destruction and scene loads.
   void AddEndOfFrameStage(std::function<void()> stage) { endStages_.push_back(std::move(stage)); }
+  // Synchronous-network runs call these before each frame, beside waiting for the web client, so
+  // other background work (a start-up, a file) also finishes outside game time.
+  void AddSynchronousWait(std::function<void()> wait) {
+    synchronousWaits_.push_back(std::move(wait));
+  }
 
   // Loads a scene right now (start-up), instead of at the end of a frame.
   void LoadSceneNow(int buildIndex);
@@ -138,6 +143,7 @@ class Engine {
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
   std::vector<std::function<void(float)>> lateStages_;
   std::vector<std::function<void()>> endStages_;
+  std::vector<std::function<void()>> synchronousWaits_;
   std::vector<LayoutGroup*> layoutGroups_;
   std::vector<AudioSource*> audioSources_;
   std::shared_ptr<const TextMetrics> textMetrics_;

@@ -23,6 +23,7 @@ void BuildLoaderScene(World& world) {
   world.CreateObject("Main Camera").AddComponent<Camera>();
   EnsureAudioManager(world);
   EnsureNoticePanel(world);
+  EnsureCloudServices(world);
 
   GameObject& records = world.CreateObject("DBManager");
   tintrix::DBManager& db = records.AddComponent<tintrix::DBManager>();
@@ -47,6 +48,7 @@ void BuildLoaderScene(World& world) {
             style::kTextMuted);
 
   world.CreateObject("GameLoader").AddComponent<tintrix::GameLoader>();
+  EnsureLoginPanels(world);
 }
 
 }  // namespace scenes

@@ -1,6 +1,8 @@
 #include "scenes/persistent_objects.h"
 
+#include "data/firebase_data.h"
 #include "data/notice_panel.h"
+#include "data/remote_config.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -76,6 +78,18 @@ void EnsureNoticePanel(World& world) {
   notice.NoticeText = &text;
   close.onClick.AddPersistentListener([&notice] { notice.ClosePanel(); });
   update.onClick.AddPersistentListener([&notice] { notice.TakeToUpdateAppLink(); });
+}
+
+}  // namespace scenes
+
+namespace scenes {
+
+void EnsureCloudServices(World& world) {
+  if (tintrix::FirebaseData::Instance == nullptr) {
+    world.CreateObject("FirebaseData").AddComponent<tintrix::FirebaseData>();
+    // Fetched once per launch, with the cloud gateway.
+    world.CreateObject("RemoteConfig").AddComponent<tintrix::remoteConfig>();
+  }
 }
 
 }  // namespace scenes

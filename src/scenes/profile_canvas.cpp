@@ -81,6 +81,8 @@ GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
   profile.survivalScore =
       &RecordRow(w, box, "SurvivalRow", "Best survival score", art::kStatIcons[1], -230);
   profile.speedScore = &RecordRow(w, box, "SpeedRow", "Best speed time", art::kStatIcons[6], -380);
+  profile.signInLine = &ui::Label(w, box, "SignInLine", "", {0, -510}, {820, 80}, style::kFontSmall,
+                                  style::kTextMuted);
   ui::TextButton(w, box, "CloseButton", "Close", {0, -640}, {480, 130}, ui::SecondaryButton(),
                  [&profile] { profile.OnDisableProfilePanel(); });
   BuildAvatarChoice(w, canvas, profile);

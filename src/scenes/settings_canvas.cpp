@@ -1,4 +1,5 @@
 // The settings canvas: volumes, switches, language, links, credits, about and the account.
+#include "accounts/login_manager.h"
 #include "art/names.h"
 #include "data/static_strings.h"
 #include "engine/game_object.h"
@@ -159,6 +160,9 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
              [&settings] { settings.SignOutUser(); });
   LinkButton(w, box, "DeleteButton", "Delete", art::kDelete, {310, gridTop - 280},
              [&settings] { settings.DeleteUserAcount(); });
+  LinkButton(w, box, "AccountButton", "Account", art::kAccount, {0, gridTop - 420}, [] {
+    if (LoginManager::Instance != nullptr) LoginManager::Instance->OpenAccountPanels();
+  });
   ui::TextButton(w, box, "CloseButton", "Close", {0, -740}, {480, 130}, ui::SecondaryButton(),
                  [&settings] { settings.CloseSettingsMenu(); });
 

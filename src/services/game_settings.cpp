@@ -9,7 +9,8 @@
 namespace services {
 
 namespace {
-void Read(const toml::table& t, const char* key, std::string& out, std::vector<std::string>& problems) {
+void Read(const toml::table& t, const char* key, std::string& out,
+          std::vector<std::string>& problems) {
   const toml::node* n = t.get(key);
   if (n == nullptr) return;
   if (auto v = n->value<std::string>()) {
@@ -30,15 +31,16 @@ void Read(const toml::table& t, const char* key, int& out, std::vector<std::stri
 }
 }  // namespace
 
-GameSettings GameSettings::Load(const std::filesystem::path& file, std::vector<std::string>& problems) {
+GameSettings GameSettings::Load(const std::filesystem::path& file,
+                                std::vector<std::string>& problems) {
   GameSettings s;
   if (file.empty()) return s;
   toml::table t;
   try {
     t = toml::parse_file(file.string());
   } catch (const toml::parse_error& e) {
-    problems.push_back("the settings file " + file.filename().string() + " could not be read: " +
-                       std::string(e.description()));
+    problems.push_back("the settings file " + file.filename().string() +
+                       " could not be read: " + std::string(e.description()));
     return s;
   }
   Read(t, "server_url", s.serverUrl, problems);
@@ -55,9 +57,11 @@ GameSettings GameSettings::Load(const std::filesystem::path& file, std::vector<s
   Read(t, "google_web_client_id", s.googleWebClientId, problems);
   Read(t, "network_reachability", s.networkReachability, problems);
   static const std::set<std::string> known = {
-      "server_url", "probe_url", "probe_timeout_seconds", "privacy_policy_url", "ads_app_id",
-      "interstitial_unit_id", "rewarded_unit_id", "banner_unit_id", "ad_request_keyword",
-      "speed_board_key", "survival_board_key", "google_web_client_id", "network_reachability"};
+      "server_url",          "probe_url",          "probe_timeout_seconds",
+      "privacy_policy_url",  "ads_app_id",         "interstitial_unit_id",
+      "rewarded_unit_id",    "banner_unit_id",     "ad_request_keyword",
+      "speed_board_key",     "survival_board_key", "google_web_client_id",
+      "network_reachability"};
   for (const auto& [key, value] : t) {
     if (known.count(std::string(key.str())) == 0) {
       problems.push_back("unknown setting '" + std::string(key.str()) + "' is ignored");

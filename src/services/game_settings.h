@@ -22,7 +22,8 @@ struct GameSettings {
   std::string adRequestKeyword = "brain-games";
   std::string speedBoardKey = "9c2a4e1f6b8d3a5c7e9f0b2d4a6c8e1f3b5d7a9c0e2f4b6d8a1c3e5f7b9d0a2c";
   std::string survivalBoardKey = "4f7b2d9e1c6a8f3b5d0e7c2a9f4b6d1e8c3a5f0b7d2e9c4a6f1b8d3e5c0a7f2b";
-  std::string googleWebClientId = "000000000000-tintrixdevclient0000000000000000.apps.googleusercontent.com";
+  std::string googleWebClientId =
+      "000000000000-tintrixdevclient0000000000000000.apps.googleusercontent.com";
   // "detect" (the network interfaces), "reachable" or "unreachable".
   std::string networkReachability = "detect";
 

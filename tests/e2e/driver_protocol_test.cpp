@@ -9,7 +9,7 @@ using testsupport::TempDir;
 
 TEST(DriverProtocol, SessionOverAPipe) {
   TempDir dir;
-  DriverSession game(dir.path(), {"--seed", "7"});
+  DriverSession game(dir.path(), OfflineArgs(dir.path(), {"--seed", "7"}));
   const auto t = game.Ok("tick 1");
   EXPECT_EQ(t["frame"], 100);
   EXPECT_NEAR(t["time"].get<double>(), 1.0, 1e-6);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "driver_session.h"
 
@@ -10,6 +12,16 @@ namespace e2e {
 
 using nlohmann::json;
 using testsupport::DriverSession;
+
+// Arguments for a launch whose backend does not answer (a closed loopback port), so the loader
+// alone decides when the game scene comes: the automatic sign-in cannot open it earlier.
+inline std::vector<std::string> OfflineArgs(const std::filesystem::path& dir,
+                                            std::vector<std::string> more = {}) {
+  const auto file = dir / "offline.toml";
+  std::ofstream(file) << "server_url = \"http://127.0.0.1:1\"\n";
+  more.insert(more.begin(), {"--config", file.string()});
+  return more;
+}
 
 // Runs the loader until the game scene is current.
 inline void ReachGameScene(DriverSession& game) {

@@ -11,7 +11,7 @@ TEST(PlayerFlow, FirstLaunchStoresANewPlayerAndARelaunchLoadsIt) {
   TempDir dir;
   std::string id, name;
   {
-    DriverSession game(dir.path());
+    DriverSession game(dir.path(), OfflineArgs(dir.path()));
     ReachGameScene(game);
     const json prefs = game.Ok("prefs");
     id = prefs["UserId"];
@@ -27,7 +27,7 @@ TEST(PlayerFlow, FirstLaunchStoresANewPlayerAndARelaunchLoadsIt) {
     game.Send("quit");
     EXPECT_EQ(game.Wait(), 0);
   }
-  DriverSession again(dir.path());
+  DriverSession again(dir.path(), OfflineArgs(dir.path()));
   again.Ok("frames 2");
   EXPECT_EQ(again.Ok("state GameLoader")["startPath"], "existing");
   ReachGameScene(again);
@@ -39,13 +39,13 @@ TEST(PlayerFlow, FirstLaunchStoresANewPlayerAndARelaunchLoadsIt) {
 TEST(PlayerFlow, ALaunchEndedDuringTheDelayStartsAsANewPlayerAgain) {
   TempDir dir;
   {
-    DriverSession game(dir.path());
+    DriverSession game(dir.path(), OfflineArgs(dir.path()));
     game.Ok("tick 1");
     EXPECT_EQ(game.Ok("scene")["name"], "Loader");
     game.Send("quit");
     EXPECT_EQ(game.Wait(), 0);
   }
-  DriverSession again(dir.path());
+  DriverSession again(dir.path(), OfflineArgs(dir.path()));
   again.Ok("frames 2");
   EXPECT_EQ(again.Ok("state GameLoader")["startPath"], "new");
   again.Send("quit");

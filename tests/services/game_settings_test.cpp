@@ -1,9 +1,10 @@
+#include "services/game_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "driver_session.h"
-#include "services/game_settings.h"
 
 namespace services {
 namespace {

@@ -78,7 +78,8 @@ void InputField::Refresh() {
 
 void InputField::Inspect(nlohmann::ordered_json& out) const {
   Selectable::Inspect(out);
-  out["text"] = text_;
+  // A password is a secret: the driver sees only how long it is.
+  out["text"] = password ? std::string(text_.size(), '*') : text_;
   out["isFocused"] = focused_;
   out["characterLimit"] = characterLimit;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+#include "services/service_task.h"
+
+namespace services {
+
+struct PushMessage {
+  std::int64_t id = 0;
+  std::string From;
+  std::string Title;
+  std::string Body;
+  std::map<std::string, std::string> Data;
+};
+
+// The push-messaging client: registers the device at the backend once the player is signed in
+// (so messages to the player reach it), keeps its messaging token in memory only (a secret that
+// reads the device's messages), then fetches its messages every few seconds while the game runs.
+class PushMessaging {
+ public:
+  PushMessaging();
+  static PushMessaging& DefaultInstance();
+
+  // The device's messaging token; faulted when none can be had (backend offline, refused).
+  ServiceTask<std::string> GetTokenAsync();
+
+  engine::Event<const std::string&> TokenReceived;
+  engine::Event<const PushMessage&> MessageReceived;
+
+  static constexpr double kPollSeconds = 2;
+
+ private:
+  void Register();
+  void Poll();
+
+  std::string token_;
+  bool registering_ = false;
+  std::vector<ServiceTask<std::string>> waiting_;
+  std::int64_t lastId_ = 0;
+  double sincePoll_ = 0;
+  bool polling_ = false;
+};
+
+}  // namespace services
