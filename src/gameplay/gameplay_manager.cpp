@@ -53,6 +53,7 @@ void GameplayManager::UpdateGameState(GameState currentState) {
   if (gameState_ == currentState) return;
   gameState_ = currentState;
   if (OnGameStateChanged.HasListeners()) OnGameStateChanged.Invoke(currentState);
+  if (verdictWaits_ && currentState == GameState::GameStart) HandOverVerdict();
 }
 
 void GameplayManager::Initialize(GameMode mode) {
@@ -84,6 +85,7 @@ void GameplayManager::Initialize(GameMode mode) {
   currentGameMode->Points = so.points;
   questionsAttempted = 0;
   pendingTicket_ = 0;
+  verdictWaits_ = false;
   shuffleInterval = so.shuffleInterval;
   changeDifficulty = so.enableDifficulty;
   enableShuffle = so.enableShuffling;
@@ -139,9 +141,19 @@ int GameplayManager::TakeAnswer(int colorId, const std::string& colorName) {
 
 void GameplayManager::JudgeAnswer(int ticket) {
   if (ticket == 0 || ticket != pendingTicket_) return;  // from a game that has been left
+  // A game paused meanwhile (the player went away) hears the verdict when it resumes.
+  if (gameState_ == GameState::GamePaused) {
+    verdictWaits_ = true;
+    return;
+  }
+  HandOverVerdict();
+}
+
+void GameplayManager::HandOverVerdict() {
   pendingTicket_ = 0;
+  verdictWaits_ = false;
   if (currentGameMode == nullptr || pendingQuestion_ != questionSerial_) return;
-  if (gameState_ == GameState::Idle || gameState_ == GameState::GameOver) return;
+  if (gameState_ != GameState::GameStart) return;
   currentGameMode->CheckUserAnswer(pendingCorrect_);
 }
 

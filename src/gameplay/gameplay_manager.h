@@ -111,6 +111,7 @@ class GameplayManager : public engine::Component {
  private:
   bool IsSpeed() const;
   bool IsCorrect(int colorId, const std::string& colorName) const;
+  void HandOverVerdict();
   GameState gameState_ = GameState::Idle;
   int shuffleCount_ = 0;
   int questionSerial_ = 0;
@@ -118,6 +119,7 @@ class GameplayManager : public engine::Component {
   int pendingTicket_ = 0;
   int pendingQuestion_ = 0;
   bool pendingCorrect_ = false;
+  bool verdictWaits_ = false;  // the press ended while the game was paused
 };
 
 // True when `count` is a whole multiple of `cadence`, arithmetically: 0 never, a negative cadence

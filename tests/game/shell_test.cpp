@@ -335,6 +335,20 @@ TEST_F(PauseTest, LeavingTheWindowDuringPlayPausesAtOnceBehindThePauseMenu) {
   EXPECT_EQ(gp().gameState(), GameState::GameStart);
 }
 
+TEST_F(PauseTest, APressMadeJustBeforeThePauseIsJudgedWhenTheGameResumes) {
+  Tap(CellFor(true).gameObject());
+  engine_.platform().SetFocused(false);  // paused at once, the press still running
+  Seconds(1);
+  EXPECT_EQ(mode().CorrectAnswer, 0);
+  EXPECT_EQ(mode().questionCount, 20);
+  engine_.platform().SetFocused(true);
+  pause().PanelStatus();
+  Seconds(0.4);
+  EXPECT_EQ(gp().gameState(), GameState::GameStart);
+  EXPECT_EQ(mode().CorrectAnswer, 1);
+  EXPECT_EQ(mode().questionCount, 19);
+}
+
 TEST_F(PauseTest, LeavingTheWindowOutsidePlayOpensNothing) {
   pause().PanelStatus();
   Seconds(0.4);
