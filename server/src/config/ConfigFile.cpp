@@ -250,6 +250,7 @@ void ReadAuth(const toml::table& table, AuthConfig& auth) {
     TableReader r(*google, "auth.google");
     r.String("audience", auth.google.audience);
     r.StringList("issuers", auth.google.issuers);
+    r.String("jwks_file", auth.google.jwksFile);
     if (const auto* keys = r.TableList("keys")) {
       auth.google.keys.clear();
       for (std::size_t i = 0; i < keys->size(); ++i) {
@@ -268,6 +269,14 @@ void ReadAuth(const toml::table& table, AuthConfig& auth) {
     TableReader r(*dev, "auth.dev_provider");
     r.Bool("enabled", auth.devProvider.enabled);
     r.String("issuer", auth.devProvider.issuer);
+    const std::string& issuer = auth.devProvider.issuer;
+    const std::string suffix = "/v1/oidc";
+    if (!issuer.empty() &&
+        (issuer.size() <= suffix.size() ||
+         issuer.compare(issuer.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+         (issuer.rfind("https://", 0) != 0 && issuer.rfind("http://", 0) != 0))) {
+      r.Fail("issuer", "must be this server's public address followed by /v1/oidc");
+    }
     r.Finish();
   }
   reader.Finish();
@@ -290,11 +299,18 @@ Config Read(const toml::table& root) {
   }
   if (const auto* http = reader.Table("http")) {
     TableReader r(*http, "http");
+    r.Integer("io_threads", config.http.ioThreads, 1, 64);
     r.Integer("threads", config.http.threads, 4, 4096);
     r.Integer("max_body_bytes", config.http.maxBodyBytes, 1024, 64 * 1024 * 1024);
+    r.Integer("max_header_bytes", config.http.maxHeaderBytes, 1024, 1024 * 1024);
+    r.Integer("max_header_count", config.http.maxHeaderCount, 8, 10000);
+    r.Integer("max_connections", config.http.maxConnections, 16, 1000000);
+    r.Integer("max_connections_per_address", config.http.maxConnectionsPerAddress, 1, 1000000);
+    r.Integer("header_timeout_seconds", config.http.headerTimeoutSeconds, 1, 3600);
+    r.Integer("read_timeout_seconds", config.http.readTimeoutSeconds, 1, 3600);
     r.Integer("keep_alive_seconds", config.http.keepAliveSeconds, 1, 3600);
     r.Integer("keep_alive_max_requests", config.http.keepAliveMaxRequests, 1, 100000000);
-    r.Integer("read_timeout_seconds", config.http.readTimeoutSeconds, 1, 3600);
+    r.Integer("stop_grace_seconds", config.http.stopGraceSeconds, 1, 60);
     r.Bool("log_requests", config.http.logRequests);
     r.Integer("connection_heartbeat_seconds", config.http.connectionHeartbeatSeconds, 1, 3600);
     r.Finish();

@@ -1,16 +1,36 @@
 #include "http/HttpServer.h"
 
-#include <httplib.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "core/Logger.h"
+#include "http/HttpConnection.h"
 #include "http/RequestTarget.h"
+#include "http/ResponseBytes.h"
 
 namespace tintrix::server {
+
+namespace asio = boost::asio;
+using Tcp = asio::ip::tcp;
+
 namespace {
 
 // Log lines carry the path only (never the query, headers or body), clipped and with
@@ -28,23 +48,16 @@ std::string LoggablePath(const std::string& path) {
   return out;
 }
 
-void Apply(const Response& response, httplib::Response& out) {
-  out.status = response.status;
-  for (const auto& [name, value] : response.headers)
-    out.set_header(name, value);
-  if (response.stream) {
-    auto stream = response.stream;
-    out.set_chunked_content_provider(
-        response.contentType, [stream](std::size_t, httplib::DataSink& sink) {
-          stream([&sink](std::string_view piece) {
-            return sink.is_writable() && sink.write(piece.data(), piece.size());
-          });
-          sink.done();
-          return true;
-        });
-  } else if (!response.contentType.empty()) {
-    out.set_content(response.body, response.contentType);
+// Open files kept for everything else the process holds (database, logs, the game).
+constexpr int kSpareFiles = 256;
+
+int ConnectionLimit(int configured) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
+    return configured;
   }
+  const auto available = static_cast<long long>(files.rlim_cur) - kSpareFiles;
+  return static_cast<int>(std::clamp<long long>(available, 16, configured));
 }
 
 }  // namespace
@@ -52,64 +65,157 @@ void Apply(const Response& response, httplib::Response& out) {
 class HttpServer::Impl {
  public:
   Impl(const HttpConfig& config, Handler handler, const Logger& logger)
-      : config_(config), handler_(std::move(handler)), logger_(logger) {
-    const int threads = config.threads < 4 ? 4 : config.threads;
-    // The library takes ownership of the pool it is handed.
-    server_.new_task_queue = [threads] {
-      return std::make_unique<httplib::ThreadPool>(static_cast<std::size_t>(threads)).release();
-    };
-    server_.set_keep_alive_max_count(static_cast<std::size_t>(config.keepAliveMaxRequests));
-    server_.set_keep_alive_timeout(config.keepAliveSeconds);
-    server_.set_read_timeout(config.readTimeoutSeconds, 0);
-    server_.set_write_timeout(config.readTimeoutSeconds, 0);
-    server_.set_payload_max_length(config.maxBodyBytes);
-    server_.set_tcp_nodelay(true);
-    // The library's default adds SO_REUSEPORT, which would let a second server bind the same
-    // port and quietly take half the connections; SO_REUSEADDR alone is the usual choice.
-    server_.set_socket_options([this](socket_t socket) {
-      const int yes = 1;
-      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-      listening_ = socket;
-    });
-    // One catch-all per method; our router does the rest. (A pre-routing handler would run
-    // before the body is read.)
-    auto serve = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); };
-    const std::string any = R"([\s\S]*)";  // any path, control characters included
-    server_.Get(any, serve);
-    server_.Post(any, serve);
-    server_.Put(any, serve);
-    server_.Patch(any, serve);
-    server_.Delete(any, serve);
-    server_.Options(any, serve);
-    server_.set_error_handler([](const httplib::Request&, httplib::Response& out) {
-      // Errors the library answers itself (oversized body, malformed request).
-      if (!out.body.empty()) return;
-      const std::string code = out.status == 413 ? "PAYLOAD_TOO_LARGE" : "BAD_REQUEST";
-      const std::string message =
-          out.status == 413 ? "The request body is too large." : "The request could not be read.";
-      out.set_content(Response::Error(out.status, code, message).body, "application/json");
-    });
+      : handler_(std::move(handler)),
+        logger_(logger),
+        workers_(static_cast<std::size_t>(std::max(1, config.threads))),
+        context_{
+            config,
+            HttpLimits{config.maxHeaderBytes, static_cast<std::size_t>(config.maxHeaderCount),
+                       config.maxBodyBytes},
+            [this](Request& request, const std::string& target) { return Serve(request, target); },
+            workers_, [this](const void* connection) { Closed(connection); }},
+        maxConnections_(ConnectionLimit(config.maxConnections)),
+        acceptor_(io_),
+        retry_(io_),
+        work_(asio::make_work_guard(io_)) {}
+
+  std::uint16_t Bind(const std::string& host, std::uint16_t port, std::string& error) {
+    boost::system::error_code failure;
+    Tcp::resolver resolver(io_);
+    const auto found =
+        resolver.resolve(host, std::to_string(port),
+                         Tcp::resolver::passive | Tcp::resolver::numeric_service, failure);
+    if (!failure && !found.empty()) {
+      const Tcp::endpoint endpoint = *found.begin();
+      acceptor_.open(endpoint.protocol(), failure);
+      // SO_REUSEADDR only: SO_REUSEPORT would let a second server share the port.
+      if (!failure) acceptor_.set_option(Tcp::acceptor::reuse_address(true), failure);
+      if (!failure) acceptor_.bind(endpoint, failure);
+      if (!failure) acceptor_.listen(SOMAXCONN, failure);
+    }
+    if (failure || found.empty()) {
+      boost::system::error_code ignored;
+      acceptor_.close(ignored);
+      error = "cannot listen on " + host + ":" + std::to_string(port) +
+              " (address in use, or not an address of this machine)";
+      return 0;
+    }
+    return acceptor_.local_endpoint().port();
   }
 
-  void Serve(const httplib::Request& in, httplib::Response& out) {
+  void Start() {
+    Accept();
+    const int threads = std::max(1, context_.config.ioThreads);
+    for (int i = 0; i < threads; ++i) {
+      threads_.emplace_back([this] {
+        // A client that hangs up mid-answer must cost an EPIPE, not the process, without
+        // touching the host program's own disposition.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        io_.run();
+      });
+    }
+  }
+
+  void Stop() {
+    if (threads_.empty()) return;
+    asio::post(io_, [this] {
+      boost::system::error_code ignored;
+      acceptor_.close(ignored);
+      retry_.cancel();
+    });
+    const auto grace = std::chrono::seconds(context_.config.stopGraceSeconds);
+    {
+      std::unique_lock lock(mutex_);
+      stopping_ = true;
+      for (const auto& [key, connection] : live_) {
+        if (auto alive = connection.lock()) alive->Stop();
+      }
+      // A handler already running finishes; a client still sending gets the grace.
+      drained_.wait_for(lock, grace + std::chrono::seconds(1), [this] { return live_.empty(); });
+      for (const auto& [key, connection] : live_) {
+        if (auto alive = connection.lock()) alive->Close();
+      }
+    }
+    workers_.join();
+    work_.reset();
+    io_.stop();
+    for (auto& thread : threads_)
+      thread.join();
+    threads_.clear();
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(asio::make_strand(io_),
+                           [this](const boost::system::error_code& error, Tcp::socket socket) {
+                             if (error == asio::error::operation_aborted || !acceptor_.is_open())
+                               return;
+                             if (error) {
+                               // Out of files or memory: pause rather than spin; the backlog holds
+                               // the rest.
+                               retry_.expires_after(std::chrono::milliseconds(50));
+                               retry_.async_wait([this](const boost::system::error_code& waited) {
+                                 if (!waited && acceptor_.is_open()) Accept();
+                               });
+                               return;
+                             }
+                             Admit(std::move(socket));
+                             Accept();
+                           });
+  }
+
+  void Admit(Tcp::socket socket) {
+    boost::system::error_code failure;
+    const auto peer = socket.remote_endpoint(failure);
+    if (failure) return;
+    std::string address = peer.address().to_string();
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      int& fromAddress = perAddress_[address];
+      if (static_cast<int>(live_.size()) < maxConnections_ &&
+          fromAddress < context_.config.maxConnectionsPerAddress) {
+        ++fromAddress;
+        auto connection = std::make_shared<HttpConnection>(std::move(socket), address, context_);
+        live_.emplace(connection.get(), connection);
+        addressOf_.emplace(connection.get(), std::move(address));
+        connection->Start();
+        return;
+      }
+      if (fromAddress == 0) perAddress_.erase(address);
+    }
+    // Over a cap: one try at saying so, without waiting on the client, then close.
+    static const std::string busy =
+        ResponseBytes(Response::Error(503, "UNAVAILABLE", "Too many connections; try again later."),
+                      false, false);
+    // What the client already sent is read first: closing on unread bytes would reset the
+    // connection and could take the answer with it.
+    char unread[4096];
+    for (int i = 0;
+         i < 4 && ::recv(socket.native_handle(), unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+    }
+    [[maybe_unused]] const auto sent =
+        ::send(socket.native_handle(), busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    boost::system::error_code ignored;
+    socket.shutdown(Tcp::socket::shutdown_send, ignored);
+  }
+
+  Response Serve(Request& request, const std::string& rawTarget) {
     const auto started = std::chrono::steady_clock::now();
     Response response;
-    auto target = RequestTarget::Parse(in.target);
-    Request request;
-    request.method = in.method;
-    request.path = target ? target->path : in.path;
+    auto target = RequestTarget::Parse(rawTarget);
+    request.path = target ? target->path : rawTarget.substr(0, rawTarget.find('?'));
     if (!target) {
       response = Response::Error(400, "INVALID_PATH", "The request path is not well-formed.");
     } else {
       request.segments = std::move(target->segments);
       request.query = std::move(target->query);
-      request.headers.assign(in.headers.begin(), in.headers.end());
-      request.body = in.body;
-      request.remoteAddress = in.remote_addr;
       response = handler_(request);
     }
-    Apply(response, out);
-    if (config_.logRequests) {
+    if (context_.config.logRequests) {
       const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - started)
                               .count();
@@ -118,15 +224,39 @@ class HttpServer::Impl {
       logger_.Debug(request.method + " " + LoggablePath(request.path) + " " +
                     std::to_string(response.status) + " " + timing);
     }
+    return response;
   }
 
-  httplib::Server server_;
-  socket_t listening_ = -1;
+  void Closed(const void* connection) {
+    std::lock_guard lock(mutex_);
+    const auto found = live_.find(connection);
+    if (found == live_.end()) return;
+    const auto address = addressOf_.find(connection);
+    if (address != addressOf_.end()) {
+      if (--perAddress_[address->second] <= 0) perAddress_.erase(address->second);
+      addressOf_.erase(address);
+    }
+    live_.erase(found);
+    if (live_.empty()) drained_.notify_all();
+  }
 
- private:
-  HttpConfig config_;
   Handler handler_;
   const Logger& logger_;
+  asio::thread_pool workers_;
+  ConnectionContext context_;
+  int maxConnections_;
+  asio::io_context io_;
+  Tcp::acceptor acceptor_;
+  asio::steady_timer retry_;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable drained_;
+  bool stopping_ = false;
+  std::unordered_map<const void*, std::weak_ptr<HttpConnection>> live_;
+  std::unordered_map<const void*, std::string> addressOf_;
+  std::unordered_map<std::string, int> perAddress_;
 };
 
 HttpServer::HttpServer(const HttpConfig& config, Handler handler, const Logger& logger)
@@ -137,42 +267,15 @@ HttpServer::~HttpServer() {
 }
 
 std::uint16_t HttpServer::Bind(const std::string& host, std::uint16_t port, std::string& error) {
-  int bound = 0;
-  if (port == 0) {
-    bound = impl_->server_.bind_to_any_port(host);
-  } else {
-    bound = impl_->server_.bind_to_port(host, port) ? port : -1;
-  }
-  if (bound <= 0) {
-    error = "cannot listen on " + host + ":" + std::to_string(port) +
-            " (address in use, or not an address of this machine)";
-    return 0;
-  }
-  // The library listens with a backlog of 5; a burst of new connections would overflow it
-  // and be dropped. Listening again only raises the backlog.
-  if (impl_->listening_ >= 0) ::listen(impl_->listening_, SOMAXCONN);
-  return static_cast<std::uint16_t>(bound);
+  return impl_->Bind(host, port, error);
 }
 
 void HttpServer::Start() {
-  thread_ = std::thread([this] {
-    // A client that hangs up mid-answer must cost an EPIPE, not the process: SIGPIPE stays
-    // blocked on this thread and on the worker threads it creates, without touching the
-    // process-wide disposition of the host program.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    impl_->server_.listen_after_bind();
-  });
-  // The library ignores stop() until its loop runs, so wait for that before returning.
-  while (!impl_->server_.is_running())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl_->Start();
 }
 
 void HttpServer::Stop() {
-  if (impl_->server_.is_running() || thread_.joinable()) impl_->server_.stop();
-  if (thread_.joinable()) thread_.join();
+  impl_->Stop();
 }
 
 }  // namespace tintrix::server

@@ -1,6 +1,7 @@
 #include "http/Router.h"
 
 #include <set>
+#include <string_view>
 
 #include "core/ApiError.h"
 #include "core/Logger.h"
@@ -45,11 +46,14 @@ bool Router::Match(const Route& route, const Request& request, RouteMatch& match
 }
 
 Response Router::Dispatch(const Request& request) const {
+  // HEAD runs the GET handler; the HTTP layer sends its header without the body.
+  const std::string_view method =
+      request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
   std::set<std::string> allowed;
   for (const Route& route : routes_) {
     RouteMatch match;
     if (!Match(route, request, match)) continue;
-    if (route.method != request.method) {
+    if (route.method != method) {
       allowed.insert(route.method);
       continue;
     }

@@ -26,8 +26,8 @@ class Router {
 
   void Add(const std::string& method, const std::string& pattern, Handler handler);
 
-  // Runs the matching handler. ApiError becomes its error answer; anything else is logged
-  // and answered 500 INTERNAL.
+  // Runs the matching handler (HEAD runs GET's). ApiError becomes its error answer; anything else
+  // is logged and answered 500 INTERNAL.
   Response Dispatch(const Request& request) const;
 
  private:

@@ -9,6 +9,7 @@
 
 #include "process/ChildProcess.h"
 #include "support/HttpClient.h"
+#include "support/RawConnection.h"
 #include "support/TempDir.h"
 
 namespace tintrix::server::testing {
@@ -82,6 +83,24 @@ TEST_F(CommandLine, StartsOnAnSqliteFileInTheDataDirectoryByDefault) {
 }
 
 // SIGTERM: the streams are told "false", requests in flight finish, acknowledged writes stay.
+TEST_F(CommandLine, SigtermCutsARequestThatNeverEnds) {
+  auto child = Run({"--listen", "127.0.0.1:0"});
+  const int port = child->WaitForPort(30);
+  ASSERT_NE(port, 0) << ReadFile(Err());
+  RawConnection slow(port);
+  slow.Send("PUT /v1/db/x HTTP/1.1\r\nContent-Length: 60000\r\n\r\n{");
+  std::atomic<bool> stop{false};
+  std::thread trickler([&] {
+    while (!stop && slow.Send(" "))
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  child->Signal(SIGTERM);
+  EXPECT_EQ(child->Wait(20), 0) << "still waiting on the trickling body";
+  stop = true;
+  trickler.join();
+}
+
 TEST_F(CommandLine, SigtermStopsGracefully) {
   auto child = Run({"--listen", "127.0.0.1:0"});
   const int port = child->WaitForPort(30);

@@ -56,13 +56,17 @@ struct GoogleProviderConfig {
   std::string audience;              // the game's web client id
   std::vector<std::string> issuers;  // accepted "iss" values
   std::vector<ProviderKey> keys;
+  std::string jwksFile;  // a JWKS document saved from the provider's jwks_uri; may be empty
 };
 
-// Issues signed ID tokens for any subject on request, so tests and the embedded backend can
-// sign in "with Google" without Google. Never enable it on a server others can reach.
+// A development OpenID provider (sign-in page, token endpoint, keys) that signs ID tokens for
+// any identity a tester picks, so tests and the embedded backend can sign in "with Google"
+// without Google. Never enable it on a server others can reach.
 struct DevProviderConfig {
   bool enabled = false;
-  std::string issuer = "tintrix-dev";
+  // Its issuer, "<this server's public address>/v1/oidc"; empty = http://HOST:PORT/v1/oidc of
+  // the address the server listens on.
+  std::string issuer;
 };
 
 struct RateLimitConfig {
@@ -84,11 +88,18 @@ struct AuthConfig {
 };
 
 struct HttpConfig {
-  int threads = 64;  // each open connection holds one while it is served
-  std::size_t maxBodyBytes = 64 * 1024;
-  int keepAliveSeconds = 2;  // also how long a stop may wait for an idle connection
+  int ioThreads = 2;  // event loops: every connection's reads and writes
+  int threads = 64;   // handlers (they may wait on the database); a stream holds one
+  std::size_t maxBodyBytes = 64 * 1024;  // whatever the transfer coding
+  std::size_t maxHeaderBytes = 16 * 1024;
+  int maxHeaderCount = 100;
+  int maxConnections = 16384;           // also kept below the process's open-file limit
+  int maxConnectionsPerAddress = 1024;  // players behind one NAT share an address
+  int headerTimeoutSeconds = 5;  // from connecting (or a request's first byte) to its header's end
+  int readTimeoutSeconds = 10;   // for a request's body, and for writing an answer
+  int keepAliveSeconds = 2;      // an idle keep-alive connection is closed after this
   int keepAliveMaxRequests = 100000;
-  int readTimeoutSeconds = 10;
+  int stopGraceSeconds = 3;  // on stop, requests still arriving get this long
   bool logRequests = true;
   int connectionHeartbeatSeconds = 15;
 };
