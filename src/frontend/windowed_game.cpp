@@ -72,12 +72,19 @@ void WindowedGame::HandleWindowEvent(const SDL_Event& event) {
       engine_.platform().SetFocused(true);
       break;
     case SDL_WINDOWEVENT:
+      // A player who leaves the window is away from the game.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
           event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
         engine_.platform().SetFocused(false);
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                  event.window.event == SDL_WINDOWEVENT_RESTORED) {
         engine_.platform().SetFocused(true);
+      }
+      // What the window showed may be gone: the next frame is drawn even if nothing changed.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        window_->RequestRedraw();
       }
       break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -127,7 +134,13 @@ void WindowedGame::Run(const std::function<bool()>& stop) {
   limiter_.NextDelta();
   while (!engine_.quitRequested() && !(stop && stop())) {
     if (!Frame(limiter_.NextDelta())) break;
-    limiter_.Wait(engine_.time().targetFrameRate);
+    if (window_->presentedLastFrame()) {
+      limiter_.Wait(engine_.time().targetFrameRate);
+    } else {
+      // A still screen: nothing new to show until input arrives or the next frame is due.
+      limiter_.WaitWith(engine_.time().targetFrameRate,
+                        [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
+    }
   }
 }
 
