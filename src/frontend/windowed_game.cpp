@@ -28,6 +28,8 @@ WindowedGame::WindowedGame(engine::Engine& engine, std::shared_ptr<FontSet> font
   window_ = std::make_unique<Window>("Tintrix Effect", engine.screen().width,
                                      engine.screen().height, std::move(fonts));
   if (!window_->ok()) return;
+  // Questions are timed from the moment they reach the screen, which only this loop knows.
+  engine.presentClock().SetExternal(true);
   // Text input runs only while a text field has the focus (it raises on-screen keyboards).
   SDL_StopTextInput();
   mixer_ = std::make_unique<Mixer>(engine);
@@ -106,6 +108,7 @@ bool WindowedGame::Frame(double dt) {
   FollowTextFocus();
   mixer_->Update();
   window_->Present(engine_);
+  engine_.presentClock().Presented(engine_.time().frameCount, SDLNowSeconds());
   return true;
 }
 
@@ -114,7 +117,9 @@ void WindowedGame::Run(const std::function<bool()>& stop) {
   limiter_.NextDelta();
   while (!engine_.quitRequested() && !(stop && stop())) {
     if (!Frame(limiter_.NextDelta())) break;
-    limiter_.Wait(engine_.time().targetFrameRate);
+    // SDL stamps an event when it pumps it from the system: pumping through the wait keeps a
+    // press's timestamp within a millisecond of the press instead of up to a frame late.
+    limiter_.WaitTicking(engine_.time().targetFrameRate, [] { SDL_PumpEvents(); });
   }
 }
 

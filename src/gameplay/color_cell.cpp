@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/ui/image.h"
@@ -38,9 +39,12 @@ void ColorCell::SendColorOnClick() {
   GameManager* hub = GameManager::Instance;
   if (hub != nullptr && hub->canVibrate)
     services::Haptics::Get().Play(services::HapticPulse::Medium);
-  auto judge = [this](bool) {
+  // Timed at the press itself, not at the end of its animation.
+  const double pressTime = engine::Engine::Current()->input().pressTime();
+  auto judge = [this, pressTime](bool) {
     GameManager* h = GameManager::Instance;
-    if (h != nullptr && h->gameplay != nullptr) h->gameplay->CheckInput(cellId, ColorName);
+    if (h != nullptr && h->gameplay != nullptr)
+      h->gameplay->CheckInput(cellId, ColorName, pressTime);
   };
   if (cellAnimate == nullptr) {
     judge(true);

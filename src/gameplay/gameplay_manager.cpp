@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "gameplay/color_cell.h"
 #include "gameplay/game_mode_parent.h"
+#include "gameplay/trial_recorder.h"
 #include "presentation/counting.h"
 #include "presentation/floating_message.h"
 #include "presentation/text_animate.h"
@@ -90,6 +91,7 @@ void GameplayManager::Initialize(GameMode mode) {
   UpdateCells(activeColors);
   currentGameMode->ResetData();
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Game");
+  if (recorder != nullptr) recorder->BeginGame(mode, colorProperties);
   CheckNextQuestion();
   UpdateGameState(GameState::GameStart);
 }
@@ -115,10 +117,12 @@ void GameplayManager::CheckNextQuestion() {
   }
   prevQuestionType = text;
   if (ColorTextAnimator != nullptr) ColorTextAnimator->TextAnimation(colorText, 0, Color, nullptr);
+  if (recorder != nullptr) recorder->QuestionShown(typeText, colorText, ColorId, activeColors);
 }
 
-void GameplayManager::CheckInput(int colorId, const std::string& colorName) {
+void GameplayManager::CheckInput(int colorId, const std::string& colorName, double pressTime) {
   if (currentGameMode == nullptr) return;
+  if (recorder != nullptr) recorder->Pressed(colorId, pressTime);
   const bool correct = (typeText == QuestionType::Meaning && colorName == colorText) ||
                        (typeText == QuestionType::Color && colorId == ColorId);
   currentGameMode->CheckUserAnswer(correct);

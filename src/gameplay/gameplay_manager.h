@@ -26,6 +26,7 @@ class Counting;
 class FloatingMessage;
 class GameModeParent;
 class TextAnimate;
+class TrialRecorder;
 
 // The question engine: draws each question, judges each answer a cell reports, raises the
 // difficulty and reshuffles the palette; the mode object of the game decides the rest.
@@ -54,6 +55,7 @@ class GameplayManager : public engine::Component {
   std::vector<GameModeParent*> gameModeChilds;
   std::vector<GameModeSO*> gameModeSettings;  // in mode order
   std::vector<ColorProperty> colorProperties;
+  TrialRecorder* recorder = nullptr;  // times and tags every answer; never judges
 
   GameModeSO* CurrentGameModeSO = nullptr;
   GameModeParent* currentGameMode = nullptr;
@@ -76,7 +78,8 @@ class GameplayManager : public engine::Component {
   int shuffleCount() const { return shuffleCount_; }
 
   void Initialize(GameMode mode);
-  void CheckInput(int colorId, const std::string& colorName);
+  // `pressTime`: when the press was made, on the input clock (unstamped when unknown).
+  void CheckInput(int colorId, const std::string& colorName, double pressTime = -1);
   void CheckNextQuestion();
   void UpdateScore(const std::string& type, int value, bool scale);
   void ResetScoreText(const std::string& type);
