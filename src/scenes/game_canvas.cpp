@@ -22,6 +22,7 @@
 #include "gameplay/survival.h"
 #include "gameplay/trial_recorder.h"
 #include "gameplay/watch_ad.h"
+#include "history/player_history.h"
 #include "presentation/counting.h"
 #include "presentation/floating_message.h"
 #include "presentation/text_animate.h"
@@ -370,6 +371,7 @@ GameObject& BuildGameCanvas(GameSceneContext& ctx) {
   GameObject& engineObject = w.CreateObject("Gameplay");
   GameplayManager& gp = engineObject.AddComponent<GameplayManager>();
   gp.recorder = &engineObject.AddComponent<TrialRecorder>();
+  w.CreateObject("History", &engineObject).AddComponent<PlayerHistory>().recorder = gp.recorder;
   GameObject& modesObject = w.CreateObject("Modes", &engineObject);
   std::array<GameModeParent*, 3> modes = {
       &w.CreateObject("Practice", &modesObject).AddComponent<Practice>(),
