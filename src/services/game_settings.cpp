@@ -55,13 +55,26 @@ GameSettings GameSettings::Load(const std::filesystem::path& file,
   Read(t, "speed_board_key", s.speedBoardKey, problems);
   Read(t, "survival_board_key", s.survivalBoardKey, problems);
   Read(t, "google_web_client_id", s.googleWebClientId, problems);
+  Read(t, "google_client_secret", s.googleClientSecret, problems);
+  Read(t, "issuer", s.issuer, problems);
+  Read(t, "google_sign_in_timeout_seconds", s.googleSignInTimeoutSeconds, problems);
   Read(t, "network_reachability", s.networkReachability, problems);
-  static const std::set<std::string> known = {
-      "server_url",          "probe_url",          "probe_timeout_seconds",
-      "privacy_policy_url",  "ads_app_id",         "interstitial_unit_id",
-      "rewarded_unit_id",    "banner_unit_id",     "ad_request_keyword",
-      "speed_board_key",     "survival_board_key", "google_web_client_id",
-      "network_reachability"};
+  static const std::set<std::string> known = {"server_url",
+                                              "probe_url",
+                                              "probe_timeout_seconds",
+                                              "privacy_policy_url",
+                                              "ads_app_id",
+                                              "interstitial_unit_id",
+                                              "rewarded_unit_id",
+                                              "banner_unit_id",
+                                              "ad_request_keyword",
+                                              "speed_board_key",
+                                              "survival_board_key",
+                                              "google_web_client_id",
+                                              "google_client_secret",
+                                              "issuer",
+                                              "google_sign_in_timeout_seconds",
+                                              "network_reachability"};
   for (const auto& [key, value] : t) {
     if (known.count(std::string(key.str())) == 0) {
       problems.push_back("unknown setting '" + std::string(key.str()) + "' is ignored");
@@ -71,6 +84,14 @@ GameSettings GameSettings::Load(const std::filesystem::path& file,
       s.networkReachability != "unreachable") {
     problems.push_back("setting 'network_reachability' must be detect, reachable or unreachable");
     s.networkReachability = "detect";
+  }
+  const bool issuerOk = s.issuer.empty() || s.issuer == "backend" ||
+                        s.issuer.rfind("https://", 0) == 0 ||
+                        s.issuer.rfind("http://127.0.0.1:", 0) == 0;
+  if (!issuerOk) {
+    problems.push_back(
+        "setting 'issuer' must be an https:// address, a loopback one, \"backend\" or empty");
+    s.issuer.clear();
   }
   return s;
 }

@@ -46,6 +46,7 @@ TEST(GameSettingsTest, BadValuesAreReportedAndKeepTheirDefaults) {
   for (const Case& c : {Case{"server_url = 5\n", "server_url"},
                         Case{"probe_timeout_seconds = -2\n", "probe_timeout_seconds"},
                         Case{"network_reachability = \"sometimes\"\n", "network_reachability"},
+                        Case{"issuer = \"http://accounts.example\"\n", "issuer"},
                         Case{"colour = \"red\"\n", "unknown setting 'colour'"},
                         Case{"this is [ not toml\n", "could not be read"}}) {
     testsupport::TempDir dir;
@@ -55,6 +56,19 @@ TEST(GameSettingsTest, BadValuesAreReportedAndKeepTheirDefaults) {
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
     EXPECT_EQ(s.probeTimeoutSeconds, 5);
     EXPECT_EQ(s.networkReachability, "detect");
+    EXPECT_EQ(s.issuer, "");
+  }
+}
+
+TEST(GameSettingsTest, TheSignInProviderIsAnHttpsIssuerTheBackendOrTheLoopback) {
+  for (const std::string issuer :
+       {"https://accounts.google.com", "backend", "http://127.0.0.1:8420/v1/oidc"}) {
+    testsupport::TempDir dir;
+    std::vector<std::string> problems;
+    const GameSettings s =
+        GameSettings::Load(Write(dir, "issuer = \"" + issuer + "\"\n"), problems);
+    EXPECT_TRUE(problems.empty()) << issuer;
+    EXPECT_EQ(s.issuer, issuer);
   }
 }
 

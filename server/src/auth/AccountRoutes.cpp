@@ -1,6 +1,7 @@
 #include "auth/AccountRoutes.h"
 
 #include "auth/AuthService.h"
+#include "auth/DevOpenIdRoutes.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 
@@ -41,6 +42,7 @@ void AddAccountRoutes(Router& router, AuthService& auth, int maxDepth) {
                [&auth, body](const Request& request, const RouteMatch&) {
                  return Response::Json(auth.IssueDevIdToken(body(request)));
                });
+    AddDevOpenIdRoutes(router, *auth.DevProvider());
   }
 }
 

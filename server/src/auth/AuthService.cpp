@@ -4,6 +4,7 @@
 #include <cctype>
 #include <variant>
 
+#include "auth/DevOpenIdProvider.h"
 #include "auth/EmailRules.h"
 #include "auth/UserRepository.h"
 #include "core/ApiError.h"
@@ -106,7 +107,13 @@ AuthService::AuthService(Store& store, const AuthConfig& config, const AccessTok
       devIssuer_(devIssuer),
       logger_(logger),
       perAddress_(config.rateLimit.perAddressPerMinute),
-      perEmail_(config.rateLimit.perEmailPerMinute) {}
+      perEmail_(config.rateLimit.perEmailPerMinute) {
+  if (devIssuer_ != nullptr) {
+    devProvider_ = std::make_unique<DevOpenIdProvider>(*devIssuer_, config.google.audience);
+  }
+}
+
+AuthService::~AuthService() = default;
 
 void AuthService::Throttle(const std::string& address, const std::string& email) {
   int retryAfter = 0;
@@ -222,6 +229,11 @@ SignIn AuthService::SignInWithProvider(const nlohmann::ordered_json& body,
   Throttle(address, "");
   RequireObject(body);
   const std::string provider = LowerCase(OptionalString(body, "provider"));
+  if (provider == "facebook") {
+    // No Facebook app is configured on this server, so no Facebook token can be checked.
+    throw ApiError::BadRequest("PROVIDER_NOT_CONFIGURED",
+                               "Facebook sign-in is not configured on this server.");
+  }
   if (provider != "google") {
     throw ApiError::BadRequest("UNSUPPORTED_PROVIDER", "Supported providers: \"google\".");
   }
@@ -232,6 +244,11 @@ SignIn AuthService::SignInWithProvider(const nlohmann::ordered_json& body,
     throw ApiError::Unauthorized("INVALID_ID_TOKEN", "The ID token was refused: " + *reason + ".");
   }
   const auto& identity = std::get<ProviderIdentity>(verified);
+  const std::string nonce = OptionalString(body, "nonce");
+  if (!nonce.empty() && !SecureEquals(nonce, identity.nonce)) {
+    throw ApiError::Unauthorized("INVALID_ID_TOKEN",
+                                 "The ID token was refused: the nonce does not match.");
+  }
   return store_.Write([&](Connection& db) {
     bool isNew = false;
     auto uid = users::FindIdentity(db, provider, identity.subject);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 namespace tintrix::server {
 
 class DevIdTokenIssuer;
+class DevOpenIdProvider;
 class IdTokenVerifier;
 class Logger;
 class PasswordHasher;
@@ -38,6 +40,7 @@ class AuthService {
   AuthService(Store& store, const AuthConfig& config, const AccessTokens& tokens,
               PasswordHasher& hasher, const IdTokenVerifier& google,
               const DevIdTokenIssuer* devIssuer, const Logger& logger);
+  ~AuthService();
 
   SignIn SignInAnonymously(const std::string& address);
   // Body {"email", "password"}. Errors, checked in this order: MISSING_EMAIL, INVALID_EMAIL,
@@ -46,7 +49,8 @@ class AuthService {
   // Errors, in order: MISSING_EMAIL, INVALID_EMAIL, MISSING_PASSWORD, EMAIL_NOT_FOUND,
   // INVALID_PASSWORD.
   SignIn SignInWithPassword(const nlohmann::ordered_json& body, const std::string& address);
-  // Body {"provider": "google", "idToken"}.
+  // Body {"provider": "google", "idToken", "nonce"?}; a given nonce must be the token's.
+  // "facebook" is a provider of its own, refused while none is configured.
   SignIn SignInWithProvider(const nlohmann::ordered_json& body, const std::string& address);
   SignIn Refresh(const nlohmann::ordered_json& body);
   void SignOut(const nlohmann::ordered_json& body);
@@ -61,6 +65,8 @@ class AuthService {
   // The development provider: a signed ID token for the given subject.
   nlohmann::ordered_json IssueDevIdToken(const nlohmann::ordered_json& body) const;
   bool DevProviderEnabled() const { return devIssuer_ != nullptr; }
+  // The development OpenID provider, or nullptr when it is off.
+  DevOpenIdProvider* DevProvider() const { return devProvider_.get(); }
 
   void DeleteExpiredSessions();
 
@@ -75,6 +81,7 @@ class AuthService {
   PasswordHasher& hasher_;
   const IdTokenVerifier& google_;
   const DevIdTokenIssuer* devIssuer_;
+  std::unique_ptr<DevOpenIdProvider> devProvider_;
   const Logger& logger_;
   RateLimiter perAddress_;
   RateLimiter perEmail_;

@@ -250,6 +250,7 @@ void ReadAuth(const toml::table& table, AuthConfig& auth) {
     TableReader r(*google, "auth.google");
     r.String("audience", auth.google.audience);
     r.StringList("issuers", auth.google.issuers);
+    r.String("jwks_file", auth.google.jwksFile);
     if (const auto* keys = r.TableList("keys")) {
       auth.google.keys.clear();
       for (std::size_t i = 0; i < keys->size(); ++i) {
@@ -268,6 +269,14 @@ void ReadAuth(const toml::table& table, AuthConfig& auth) {
     TableReader r(*dev, "auth.dev_provider");
     r.Bool("enabled", auth.devProvider.enabled);
     r.String("issuer", auth.devProvider.issuer);
+    const std::string& issuer = auth.devProvider.issuer;
+    const std::string suffix = "/v1/oidc";
+    if (!issuer.empty() &&
+        (issuer.size() <= suffix.size() ||
+         issuer.compare(issuer.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+         (issuer.rfind("https://", 0) != 0 && issuer.rfind("http://", 0) != 0))) {
+      r.Fail("issuer", "must be this server's public address followed by /v1/oidc");
+    }
     r.Finish();
   }
   reader.Finish();

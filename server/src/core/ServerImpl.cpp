@@ -123,10 +123,15 @@ void ServerImpl::Open(Config config) {
       throw std::runtime_error("auth.google.keys: " + problem);
     }
   }
+  if (!config.auth.google.jwksFile.empty()) {
+    if (const std::string problem = google_->AddJwksFile(config.auth.google.jwksFile);
+        !problem.empty()) {
+      throw std::runtime_error("auth.google.jwks_file: " + problem);
+    }
+  }
   if (config.auth.devProvider.enabled) {
     devIssuer_ =
         std::make_unique<DevIdTokenIssuer>(secrets.devSigningSeed, config.auth.devProvider.issuer);
-    google_->AddEd25519Key(DevIdTokenIssuer::kKeyId, devIssuer_->PublicKey(), devIssuer_->Issuer());
     logger_.Warning(
         "the development sign-in provider is enabled: anyone who can reach "
         "this server can sign in as any provider account");
@@ -163,15 +168,32 @@ void ServerImpl::Open(Config config) {
   std::string error;
   port_ = http_->Bind(options_.host, options_.port, error);
   if (port_ == 0) throw std::runtime_error(error);
+  if (devIssuer_) TrustDevProvider();
   http_->Start();
   logger_.Info("listening on " + options_.host + ":" + std::to_string(port_) + " with " +
                url->Redacted());
+}
+
+void ServerImpl::TrustDevProvider() {
+  // Unless configured, the issuer is this server's own address, known only once it is bound.
+  if (devIssuer_->Issuer().empty()) {
+    const bool wildcard =
+        options_.host == "0.0.0.0" || options_.host == "::" || options_.host.empty();
+    const std::string host = wildcard ? "127.0.0.1"
+                             : options_.host.find(':') != std::string::npos
+                                 ? "[" + options_.host + "]"
+                                 : options_.host;
+    devIssuer_->SetIssuer("http://" + host + ":" + std::to_string(port_) + "/v1/oidc");
+  }
+  google_->AddJwk(devIssuer_->PublicJwk(), devIssuer_->Issuer());
+  logger_.Info("development sign-in provider: " + devIssuer_->Issuer());
 }
 
 void ServerImpl::Teardown() {
   // Streams end first so that the HTTP threads they hold are free to finish.
   if (watch_) watch_->Stop();
   if (http_) http_->Stop();
+  if (boards_) boards_->StopFollowing();
   if (store_) store_->Stop();
   http_.reset();
   router_.reset();

@@ -42,6 +42,7 @@ class ServerImpl {
  private:
   void Open(Config config);  // throws with a message fit for the operator
   void Teardown();
+  void TrustDevProvider();
 
   Options options_;
   Logger logger_;

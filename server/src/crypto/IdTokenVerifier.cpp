@@ -4,9 +4,10 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <sodium.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "crypto/Jwt.h"
 
@@ -55,35 +56,58 @@ bool AudienceMatches(const nlohmann::json& aud, const std::string& audience) {
 
 }  // namespace
 
-void IdTokenVerifier::PkeyFree::operator()(EVP_PKEY* key) const {
-  EVP_PKEY_free(key);
-}
-
 IdTokenVerifier::IdTokenVerifier(std::string audience, std::vector<std::string> issuers)
     : audience_(std::move(audience)), issuers_(std::move(issuers)) {}
 
 IdTokenVerifier::~IdTokenVerifier() = default;
 
 std::string IdTokenVerifier::AddRsaKey(const ProviderKey& key) {
-  std::unique_ptr<EVP_PKEY, PkeyFree> pkey(ReadPublicKey(key.pem));
+  EvpPkey pkey(ReadPublicKey(key.pem));
   if (!pkey) return "key \"" + key.id + "\" is not a PEM public key or certificate";
   if (EVP_PKEY_get_base_id(pkey.get()) != EVP_PKEY_RSA) {
     return "key \"" + key.id + "\" is not an RSA key";
   }
   if (EVP_PKEY_get_bits(pkey.get()) < 2048)
     return "key \"" + key.id + "\" is shorter than 2048 bits";
-  Key entry;
-  entry.rsa = std::move(pkey);
-  keys_[key.id] = std::move(entry);
+  keys_[key.id] = Key{std::move(pkey), true, ""};
   return {};
 }
 
-void IdTokenVerifier::AddEd25519Key(const std::string& id, const std::string& publicKey,
-                                    std::string issuer) {
-  Key entry;
-  entry.ed25519 = publicKey;
-  entry.issuer = std::move(issuer);
-  keys_[id] = std::move(entry);
+std::string IdTokenVerifier::AddJwk(const nlohmann::json& jwk, std::string issuer) {
+  if (!jwk.is_object() || !jwk.contains("kid") || !jwk["kid"].is_string()) {
+    return "a JWK without \"kid\"";
+  }
+  const std::string id = jwk["kid"].get<std::string>();
+  if (jwk.contains("use") && jwk["use"] != "sig") return {};  // not a signing key: skipped
+  std::string error;
+  EvpPkey pkey = PublicKeyFromJwk(jwk, error);
+  if (!pkey) return "key \"" + id + "\": " + error;
+  const bool rsa = EVP_PKEY_get_base_id(pkey.get()) == EVP_PKEY_RSA;
+  if (rsa && EVP_PKEY_get_bits(pkey.get()) < 2048) {
+    return "key \"" + id + "\" is shorter than 2048 bits";
+  }
+  keys_[id] = Key{std::move(pkey), rsa, std::move(issuer)};
+  return {};
+}
+
+std::string IdTokenVerifier::AddJwks(const nlohmann::json& jwks) {
+  if (!jwks.is_object() || !jwks.contains("keys") || !jwks["keys"].is_array()) {
+    return "not a JWKS document ({\"keys\": [...]})";
+  }
+  for (const auto& jwk : jwks["keys"]) {
+    if (std::string problem = AddJwk(jwk); !problem.empty()) return problem;
+  }
+  return {};
+}
+
+std::string IdTokenVerifier::AddJwksFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return "cannot read " + path;
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto jwks = nlohmann::json::parse(text.str(), nullptr, false);
+  if (jwks.is_discarded()) return path + " is not JSON";
+  return AddJwks(jwks);
 }
 
 std::variant<ProviderIdentity, std::string> IdTokenVerifier::Verify(std::string_view token,
@@ -97,25 +121,16 @@ std::variant<ProviderIdentity, std::string> IdTokenVerifier::Verify(std::string_
   const auto key = keys_.find(kid->get<std::string>());
   if (key == keys_.end()) return std::string("the token's key is not trusted");
   const Key& trusted = key->second;
-  if (trusted.rsa) {
-    if (alg != "RS256") return std::string("algorithm does not match the key");
-    if (!VerifyRs256(trusted.rsa.get(), jwt->signingInput, jwt->signature)) {
-      return std::string("bad signature");
-    }
-  } else {
-    if (alg != "EdDSA") return std::string("algorithm does not match the key");
-    if (jwt->signature.size() != crypto_sign_BYTES ||
-        crypto_sign_verify_detached(
-            reinterpret_cast<const unsigned char*>(jwt->signature.data()),
-            reinterpret_cast<const unsigned char*>(jwt->signingInput.data()),
-            jwt->signingInput.size(),
-            reinterpret_cast<const unsigned char*>(trusted.ed25519.data())) != 0) {
-      return std::string("bad signature");
-    }
+  if (alg != (trusted.rsa ? "RS256" : "ES256")) {
+    return std::string("algorithm does not match the key");
   }
+  const bool signatureOk = trusted.rsa
+                               ? VerifyRs256(trusted.key.get(), jwt->signingInput, jwt->signature)
+                               : VerifyEs256(trusted.key.get(), jwt->signingInput, jwt->signature);
+  if (!signatureOk) return std::string("bad signature");
   const auto& claims = jwt->payload;
   const std::string iss = Jwt::Text(claims, "iss");
-  const bool issuerOk = trusted.rsa
+  const bool issuerOk = trusted.issuer.empty()
                             ? std::find(issuers_.begin(), issuers_.end(), iss) != issuers_.end()
                             : iss == trusted.issuer;
   if (!issuerOk) return std::string("untrusted issuer");
@@ -144,6 +159,7 @@ std::variant<ProviderIdentity, std::string> IdTokenVerifier::Verify(std::string_
                               (verified->is_string() && verified->get<std::string>() == "true"));
   if (emailVerified) identity.email = Jwt::Text(claims, "email");
   identity.name = Jwt::Text(claims, "name");
+  identity.nonce = Jwt::Text(claims, "nonce");
   return identity;
 }
 

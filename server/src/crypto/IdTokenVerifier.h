@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "crypto/Es256Key.h"
 #include "tintrix/server/Config.h"
-
-typedef struct evp_pkey_st EVP_PKEY;
 
 namespace tintrix::server {
 
@@ -18,10 +18,11 @@ struct ProviderIdentity {
   std::string subject;
   std::string email;  // empty unless the provider vouches for it
   std::string name;
+  std::string nonce;  // the token's nonce claim, if any
 };
 
-// Verifies an account provider's ID token: the signature against one of the configured keys
-// (RS256 for RSA keys, EdDSA for Ed25519 keys, chosen by the key, never by the token alone),
+// Verifies an account provider's ID token: the signature against one of the trusted keys
+// (RS256 for RSA keys, ES256 for P-256 keys, chosen by the key, never by the token alone),
 // the issuer, the audience and the validity period.
 class IdTokenVerifier {
  public:
@@ -32,7 +33,13 @@ class IdTokenVerifier {
 
   // Returns an error text for an unusable key.
   std::string AddRsaKey(const ProviderKey& key);
-  void AddEd25519Key(const std::string& id, const std::string& publicKey, std::string issuer);
+  // A key of a JWKS document ("kid" required). With `issuer` set, the key vouches only for
+  // tokens of that issuer; otherwise for the configured issuers.
+  std::string AddJwk(const nlohmann::json& jwk, std::string issuer = "");
+  // Every key of {"keys": [...]}; the first problem, or "".
+  std::string AddJwks(const nlohmann::json& jwks);
+  // A JWKS document saved from the provider's jwks_uri.
+  std::string AddJwksFile(const std::string& path);
 
   // The identity, or the reason the token is refused.
   std::variant<ProviderIdentity, std::string> Verify(std::string_view token,
@@ -41,13 +48,10 @@ class IdTokenVerifier {
   static constexpr std::int64_t kClockSkewSeconds = 60;
 
  private:
-  struct PkeyFree {
-    void operator()(EVP_PKEY* key) const;
-  };
   struct Key {
-    std::unique_ptr<EVP_PKEY, PkeyFree> rsa;
-    std::string ed25519;  // raw 32-byte public key
-    std::string issuer;   // Ed25519 keys belong to one issuer
+    EvpPkey key;
+    bool rsa = false;
+    std::string issuer;  // empty: any configured issuer
   };
 
   std::string audience_;

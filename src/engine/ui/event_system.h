@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/input.h"
 #include "engine/math.h"
 
@@ -39,6 +41,7 @@ class EventSystem {
   static Component* FindHandler(GameObject* from, bool (Component::*test)() const);
 
   Engine& engine_;
+  mutable std::vector<GameObject*> sortedRoots_;  // kept between presses: no allocation per press
   Component* pressed_ = nullptr;
   Component* dragHandler_ = nullptr;
   bool dragging_ = false;

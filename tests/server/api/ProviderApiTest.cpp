@@ -75,7 +75,9 @@ TEST_P(ProviderApi, RefusesWhatItCannotVerify) {
        "INVALID_ID_TOKEN"},
       {"garbage", "google", "a.b.c", 401, "INVALID_ID_TOKEN"},
       {"missingToken", "google", "", 400, "MISSING_ID_TOKEN"},
-      {"facebook", "facebook", GoogleToken("s", audience_), 400, "UNSUPPORTED_PROVIDER"},
+      {"facebookNotConfigured", "Facebook", "EAAB-some-facebook-access-token", 400,
+       "PROVIDER_NOT_CONFIGURED"},
+      {"otherProvider", "twitter", GoogleToken("s", audience_), 400, "UNSUPPORTED_PROVIDER"},
   };
   for (const auto& [name, provider, token, status, error] : cases) {
     const HttpResult result = SignIn(provider, token);

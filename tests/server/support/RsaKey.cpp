@@ -1,6 +1,8 @@
 #include "support/RsaKey.h"
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -23,6 +25,23 @@ std::string RsaKey::PublicPem() const {
   char* data = nullptr;
   const long length = BIO_get_mem_data(bio.get(), &data);
   return std::string(data, static_cast<std::size_t>(length));
+}
+
+nlohmann::json RsaKey::PublicJwk(const std::string& keyId) const {
+  auto bytes = [&](const char* name) {
+    BIGNUM* value = nullptr;
+    EVP_PKEY_get_bn_param(key_.get(), name, &value);
+    std::string out(static_cast<std::size_t>(BN_num_bytes(value)), '\0');
+    BN_bn2bin(value, reinterpret_cast<unsigned char*>(out.data()));
+    BN_free(value);
+    return Base64UrlEncode(out);
+  };
+  return {{"kty", "RSA"},
+          {"kid", keyId},
+          {"use", "sig"},
+          {"alg", "RS256"},
+          {"n", bytes(OSSL_PKEY_PARAM_RSA_N)},
+          {"e", bytes(OSSL_PKEY_PARAM_RSA_E)}};
 }
 
 std::string RsaKey::Sign(const nlohmann::json& header, const nlohmann::json& payload) const {

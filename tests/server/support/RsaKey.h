@@ -17,6 +17,8 @@ class RsaKey {
   RsaKey& operator=(const RsaKey&) = delete;
 
   std::string PublicPem() const;
+  // The public key as a JWK, the form providers publish at their jwks_uri.
+  nlohmann::json PublicJwk(const std::string& keyId) const;
   // An RS256 JWT of header and payload.
   std::string Sign(const nlohmann::json& header, const nlohmann::json& payload) const;
 

@@ -126,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "id = \"c\"\ntext_color = \"white\"\n",
                   "#RRGGBB"},
         BadConfig{"parameterName", "[remote_config]\n\"bad name\" = \"x\"\n", "bad name"},
-        BadConfig{"hashing", "[auth]\npassword_strength = \"weak\"\n", "password_strength"}),
+        BadConfig{"hashing", "[auth]\npassword_strength = \"weak\"\n", "password_strength"},
+        BadConfig{"devIssuerNotAnAddress", "[auth.dev_provider]\nissuer = \"tintrix-dev\"\n",
+                  "auth.dev_provider.issuer"},
+        BadConfig{"devIssuerOtherPath",
+                  "[auth.dev_provider]\nissuer = \"https://game.example/oidc\"\n",
+                  "auth.dev_provider.issuer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

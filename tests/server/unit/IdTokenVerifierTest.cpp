@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IdTokenVerifier, TrustsTheDevelopmentIssuerOnlyForItsOwnTokens) {
-  const DevIdTokenIssuer issuer(std::string(32, 's'), "tintrix-dev");
+  const DevIdTokenIssuer issuer(std::string(32, 's'), "http://127.0.0.1:9/v1/oidc");
   IdTokenVerifier verifier(kAudience, {kIssuer});
-  verifier.AddEd25519Key(DevIdTokenIssuer::kKeyId, issuer.PublicKey(), issuer.Issuer());
+  ASSERT_EQ(verifier.AddJwk(issuer.PublicJwk(), issuer.Issuer()), "");
 
   const auto good =
       verifier.Verify(issuer.Issue("dev-1", "dev@example.com", "Dev", kAudience, kNow), kNow);
@@ -137,10 +137,40 @@ TEST(IdTokenVerifier, TrustsTheDevelopmentIssuerOnlyForItsOwnTokens) {
 
   EXPECT_TRUE(std::holds_alternative<std::string>(
       verifier.Verify(issuer.Issue("dev-1", "", "", "another-audience", kNow), kNow)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(issuer.Issue("dev-1", "", "", kAudience, kNow - 7200), kNow)));
   // Another seed signs under the same key id: refused.
-  const DevIdTokenIssuer impostor(std::string(32, 'x'), "tintrix-dev");
+  const DevIdTokenIssuer impostor(std::string(32, 'x'), issuer.Issuer());
   EXPECT_TRUE(std::holds_alternative<std::string>(
       verifier.Verify(impostor.Issue("dev-1", "", "", kAudience, kNow), kNow)));
+  // Its key vouches for its own issuer only, never for Google's.
+  const DevIdTokenIssuer posingAsGoogle(std::string(32, 's'), kIssuer);
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(posingAsGoogle.Issue("dev-1", "", "", kAudience, kNow), kNow)));
+}
+
+TEST(IdTokenVerifier, TakesTheProvidersKeysFromAJwksDocument) {
+  IdTokenVerifier verifier(kAudience, {kIssuer});
+  const nlohmann::json jwks = {
+      {"keys",
+       {GoogleKey().PublicJwk("g1"),
+        {{"kty", "RSA"}, {"kid", "enc"}, {"use", "enc"}, {"n", "AQAB"}, {"e", "AQAB"}}}}};
+  ASSERT_EQ(verifier.AddJwks(jwks), "");
+  EXPECT_TRUE(std::holds_alternative<ProviderIdentity>(
+      verifier.Verify(GoogleKey().Sign(Header(), Claims()), kNow)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(StrangerKey().Sign(Header(), Claims()), kNow)));
+  // ES256 under an RSA key's id, and RS256 under an EC key's: the key decides.
+  const DevIdTokenIssuer dev(std::string(32, 's'), kIssuer);
+  ASSERT_EQ(verifier.AddJwk(dev.PublicJwk()), "");
+  EXPECT_TRUE(std::holds_alternative<std::string>(
+      verifier.Verify(GoogleKey().Sign(Header(DevIdTokenIssuer::kKeyId), Claims()), kNow)));
+  for (const nlohmann::json& bad :
+       {nlohmann::json{{"kty", "EC"}, {"kid", "k"}, {"crv", "P-384"}, {"x", "AA"}, {"y", "AA"}},
+        nlohmann::json{{"kty", "oct"}, {"kid", "k"}, {"k", "c2VjcmV0"}},
+        nlohmann::json{{"kty", "RSA"}, {"n", "AQAB"}, {"e", "AQAB"}}}) {
+    EXPECT_NE(verifier.AddJwk(bad), "") << bad.dump();
+  }
 }
 
 TEST(IdTokenVerifier, RefusesKeysThatAreNotRsaPublicKeys) {

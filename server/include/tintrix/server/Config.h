@@ -56,13 +56,17 @@ struct GoogleProviderConfig {
   std::string audience;              // the game's web client id
   std::vector<std::string> issuers;  // accepted "iss" values
   std::vector<ProviderKey> keys;
+  std::string jwksFile;  // a JWKS document saved from the provider's jwks_uri; may be empty
 };
 
-// Issues signed ID tokens for any subject on request, so tests and the embedded backend can
-// sign in "with Google" without Google. Never enable it on a server others can reach.
+// A development OpenID provider (sign-in page, token endpoint, keys) that signs ID tokens for
+// any identity a tester picks, so tests and the embedded backend can sign in "with Google"
+// without Google. Never enable it on a server others can reach.
 struct DevProviderConfig {
   bool enabled = false;
-  std::string issuer = "tintrix-dev";
+  // Its issuer, "<this server's public address>/v1/oidc"; empty = http://HOST:PORT/v1/oidc of
+  // the address the server listens on.
+  std::string issuer;
 };
 
 struct RateLimitConfig {
