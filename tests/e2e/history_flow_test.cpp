@@ -107,5 +107,39 @@ TEST(HistoryFlow, ADamagedFileIsSetAsideAndANewHistoryBegins) {
   EXPECT_TRUE(logged);
 }
 
+TEST(HistoryFlow, ExportWritesBothFilesShowsWhereAndSignOutKeepsWhatDeletionRemoves) {
+  TempDir dir;
+  DriverSession game(dir.path(), OfflineArgs(dir.path()));
+  ReachGameScene(game);
+  PlayAndFinish(game, 3);
+  BackToMenu(game);
+  game.Ok("tap MenuCanvas/Content/BottomBar/SettingsButton");
+  game.Ok("tick 0.5");
+  game.Ok("tap SettingsCanvas/Layer/Box/ExportButton");
+  game.Ok("tick 0.1");
+  const std::string games = (dir.path() / "tintrix-games.csv").string();
+  const std::string trials = (dir.path() / "tintrix-trials.csv").string();
+  EXPECT_EQ(game.Ok("clipboard"), games + "\n" + trials);
+  const std::string notice = game.Ok("state NoticePanel")["text"];
+  EXPECT_NE(notice.find(games), std::string::npos) << notice;
+  EXPECT_NE(notice.find(trials), std::string::npos) << notice;
+  std::ifstream in(trials);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header.rfind("game_id,trial,mode,", 0), 0u);
+
+  game.Ok("call Settings SignOutUser");
+  EXPECT_EQ(game.Ok("state Warning")["notice"], "Your game history stays on this device.");
+  game.Ok("call Warning ClickedYes");
+  game.Ok("tick 0.5");
+  EXPECT_EQ(game.Ok("state PlayerHistory")["storedGames"], 1);
+  game.Ok("call Settings DeleteUserAcount");
+  EXPECT_EQ(game.Ok("state Warning")["notice"], "Your game history is deleted too.");
+  game.Ok("call Warning ClickedYes");
+  game.Ok("tick 0.5");
+  EXPECT_EQ(game.Ok("state PlayerHistory")["storedGames"], 0);
+  EXPECT_EQ(Inspect(dir.path() / "history.db").trials, 0);
+}
+
 }  // namespace
 }  // namespace e2e
