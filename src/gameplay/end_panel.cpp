@@ -6,12 +6,14 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/ui/text.h"
+#include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/trial_recorder.h"
 #include "presentation/fireworks.h"
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
+#include "tween/shortcuts.h"
 
 namespace tintrix {
 
@@ -41,6 +43,18 @@ void EndPanel::OnEndGameResult(GameMode mode, const EndResult& result) {
   AudioManager::Play(7, "EndPanel");
   UpdateStatsUI(result);
   GameManager* hub = GameManager::Instance;
+  const bool newBest = hub != nullptr && hub->gameplay != nullptr &&
+                       hub->gameplay->currentGameMode != nullptr &&
+                       hub->gameplay->currentGameMode->recordBeaten;
+  if (NewBestBadge != nullptr) {
+    NewBestBadge->SetActive(newBest);
+    if (newBest) {
+      NewBestBadge->transform().localScale = {0.3f, 0.3f, 1};
+      tween::DOScale(*NewBestBadge, engine::Vec3::One(), 0.45f)
+          .SetDelay(0.3f)
+          .SetEase(tween::Ease::OutBack);
+    }
+  }
   if (hub != nullptr && hub->gameplay != nullptr && hub->gameplay->recorder != nullptr &&
       hub->gameplay->recorder->hasLastGame()) {
     UpdateMeasuredLines(hub->gameplay->recorder->lastGame());
@@ -103,6 +117,7 @@ void EndPanel::Inspect(nlohmann::ordered_json& out) const {
       measured[m.caption->text()] = m.figure->text();
   }
   out["Measured"] = measured;
+  out["newBest"] = NewBestBadge != nullptr && NewBestBadge->activeSelf();
 }
 
 void EndPanel::DescribeOperations(engine::OperationTable& ops) {

@@ -32,6 +32,7 @@ class EndPanel : public engine::Component {
     engine::Text* figure = nullptr;
   };
   std::vector<MeasuredLine> MeasuredLines;
+  engine::GameObject* NewBestBadge = nullptr;  // pops in when the game set a record
 
   void OnEndGameResult(GameMode mode, const EndResult& result);
   void UpdateStatsUI(const EndResult& result);

@@ -36,6 +36,7 @@ class GameModeParent : public engine::Component {
   int CorrectAnswer = 0;
   int BestStreak = 0;
   int Score = 0;
+  bool recordBeaten = false;  // this game set a new personal record
   engine::GameObject* LivesHolder = nullptr;
   engine::GameObject* QuestionsHolder = nullptr;
   engine::GameObject* Timer = nullptr;

@@ -51,6 +51,7 @@ int StoredSpeed() {
 void GameModeParent::ResetData() {
   BestStreak = 0;
   Score = 0;
+  recordBeaten = false;
   CurrentStreak = 0;
   CorrectAnswer = 0;
   TotalQuestions = questionCount;
@@ -93,6 +94,7 @@ void GameModeParent::QuitGame(const EndResult& endresult) {
 }
 
 void GameModeParent::UpdateBestScore(int value, UserStatsKey key) {
+  recordBeaten = true;
   if (GameManager::Instance != nullptr && GameManager::Instance->userProfile != nullptr) {
     GameManager::Instance->userProfile->UpdateUserStats(value, key);
   }

@@ -231,7 +231,7 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
   GameObject& box = DialogBox(w, &panel, kEndDialog);
   EndPanel& end = panel.AddComponent<EndPanel>();
   end.endPanel = &panel;
-  ui::Label(w, &box, "Title", "Game Over", {0, 560}, {800, 120}, style::kFontHeading, style::kText,
+  ui::Label(w, &box, "Title", "Game Over", {0, 610}, {800, 120}, style::kFontHeading, style::kText,
             TextAnchor::MiddleCenter, true);
   constexpr float kRowHeight = 150;
   for (int i = 0; i < 4; ++i) {
@@ -268,6 +268,11 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
     caption.wordWrap = figure.wordWrap = false;
     end.MeasuredLines.push_back({&line, &caption, &figure});
   }
+  Image& badge = ui::Panel(w, &box, "NewBest", {0, 500}, {360, 70}, style::kAccentWarm, 35);
+  ui::Label(w, &badge.gameObject(), "Label", "New best!", {0, 0}, {340, 70}, style::kFontSmall,
+            style::kBackground, TextAnchor::MiddleCenter, true);
+  badge.gameObject().SetActive(false);
+  end.NewBestBadge = &badge.gameObject();
   ui::TextButton(w, &box, "RetryButton", "Retry", {-200, -580}, {360, 140}, ui::PrimaryButton(),
                  [&end] { end.RetryAction(); });
   ui::TextButton(w, &box, "MenuButton", "Menu", {200, -580}, {360, 140}, ui::SecondaryButton(),

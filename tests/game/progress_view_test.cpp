@@ -1,5 +1,6 @@
 // The progress view: which games it charts and which one it marks best.
 #include "history/progress_view.h"
+#include "services/background_queue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,10 +75,9 @@ TEST_F(ProgressViewTest, OpeningLoadsTheChosenModeFromTheHistory) {
   Seconds(0.2);
   view().Open();
   view().ShowMode(static_cast<int>(GameMode::Practice));
-  for (int i = 0; i < 200 && State()["loading"]; ++i) {
-    engine_.mainThread().Drain();
-    Frames(1);
-  }
+  // The history answers from its worker in a later frame.
+  services::BackgroundQueue::Get().WaitIdle();
+  Frames(1);
   const nlohmann::ordered_json s = State();
   EXPECT_EQ(s["mode"], "Practice");
   ASSERT_EQ(s["games"], 1);

@@ -174,5 +174,28 @@ TEST_F(TrialsTest, ATimedOutQuestionHasNoReactionTimeAndAWrongTapIsTagged) {
   EXPECT_FALSE(game.exactSeconds.has_value());
 }
 
+TEST_F(TrialsTest, TheEndPanelCelebratesOnlyAGameThatSetsARecord) {
+  Asset(GameMode::Speed).QuestionCount = 2;
+  auto newBest = [this] {
+    nlohmann::ordered_json j;
+    hub().endPanel->Inspect(j);
+    return j["newBest"].get<bool>();
+  };
+  struct Case {
+    double waitPerQuestion;
+    bool expected;
+  };
+  // No time yet, then a slower game, then a faster one.
+  for (const Case c : {Case{1.0, true}, Case{3.0, false}, Case{0.2, true}}) {
+    Start(GameMode::Speed);
+    for (int q = 0; q < 2; ++q) {
+      Seconds(c.waitPerQuestion);
+      Answer(true);
+    }
+    SCOPED_TRACE(c.waitPerQuestion);
+    EXPECT_EQ(newBest(), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tintrix::testing
