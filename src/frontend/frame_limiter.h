@@ -30,6 +30,14 @@ class FrameLimiter {
       std::this_thread::sleep_until(std::min(due, now + std::chrono::milliseconds(1)));
     }
   }
+  // Like Wait, but the sleep is handed to `sleep(milliseconds)`, which may end it early (input
+  // woke a still screen); the schedule then starts again from that moment.
+  template <class Sleep>
+  void WaitWith(int framesPerSecond, Sleep&& sleep) {
+    const Clock::time_point due = Advance(framesPerSecond);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+    if (left > 0 && sleep(static_cast<int>(left))) deadline_ = Clock::now();
+  }
 
   static constexpr double kMaxStep = 0.1;
 

@@ -69,6 +69,14 @@ void WindowedGame::HandleWindowEvent(const SDL_Event& event) {
       // A phone may end a game in the background without telling it: keep the records safe.
       engine_.prefs().SaveNow();
       break;
+    case SDL_WINDOWEVENT:
+      // What the window showed may be gone: the next frame is drawn even if nothing changed.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        window_->RequestRedraw();
+      }
+      break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
       haptics_->Refresh();
@@ -108,7 +116,9 @@ bool WindowedGame::Frame(double dt) {
   FollowTextFocus();
   mixer_->Update();
   window_->Present(engine_);
-  engine_.presentClock().Presented(engine_.time().frameCount, SDLNowSeconds());
+  // Only a frame that was shown can start a question's clock.
+  if (window_->presentedLastFrame())
+    engine_.presentClock().Presented(engine_.time().frameCount, SDLNowSeconds());
   return true;
 }
 
@@ -117,9 +127,16 @@ void WindowedGame::Run(const std::function<bool()>& stop) {
   limiter_.NextDelta();
   while (!engine_.quitRequested() && !(stop && stop())) {
     if (!Frame(limiter_.NextDelta())) break;
-    // SDL stamps an event when it pumps it from the system: pumping through the wait keeps a
-    // press's timestamp within a millisecond of the press instead of up to a frame late.
-    limiter_.WaitTicking(engine_.time().targetFrameRate, [] { SDL_PumpEvents(); });
+    if (window_->presentedLastFrame()) {
+      // SDL stamps an event when it pumps it from the system: pumping through the wait keeps a
+      // press's timestamp within a millisecond of the press instead of up to a frame late.
+      limiter_.WaitTicking(engine_.time().targetFrameRate, [] { SDL_PumpEvents(); });
+    } else {
+      // A still screen: nothing new to show until input arrives or the next frame is due (the
+      // wait takes an event, and so stamps it, as soon as it arrives).
+      limiter_.WaitWith(engine_.time().targetFrameRate,
+                        [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
+    }
   }
 }
 
