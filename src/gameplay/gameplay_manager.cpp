@@ -53,6 +53,8 @@ bool GameplayManager::IsSpeed() const {
 void GameplayManager::UpdateGameState(GameState currentState) {
   if (gameState_ == currentState) return;
   gameState_ = currentState;
+  // Time spent paused is no part of a reaction.
+  if (recorder != nullptr && currentState == GameState::GamePaused) recorder->Interrupted();
   if (OnGameStateChanged.HasListeners()) OnGameStateChanged.Invoke(currentState);
 }
 

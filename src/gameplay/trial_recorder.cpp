@@ -47,6 +47,7 @@ void TrialRecorder::QuestionShown(QuestionType instruction, const std::string& w
 void TrialRecorder::QuestionShownAgain() {
   shownFrame_ = engine::Time::frameCount();
   shownAt_.reset();
+  interrupted_ = false;
   pressed_ = false;
   reactionMs_.reset();
   open_ = running_;
@@ -68,7 +69,7 @@ void TrialRecorder::Pressed(std::int32_t answerId, double pressTime) {
   pressed_ = true;
   answerId_ = answerId;
   reactionMs_.reset();
-  if (pressTime == engine::InputEvent::kUnstamped) return;
+  if (pressTime == engine::InputEvent::kUnstamped || interrupted_) return;
   // A press from before the question reached the screen was not an answer to it.
   const std::optional<double> shown = ShownAt();
   if (shown && pressTime >= *shown) reactionMs_ = (pressTime - *shown) * 1000.0;

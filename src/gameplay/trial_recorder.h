@@ -44,6 +44,8 @@ class TrialRecorder : public engine::Component {
                      int colorCount);
   // The same question back on screen (after an extra life): timed afresh from now.
   void QuestionShownAgain();
+  // The game paused (pause menu, extra-life offer): the question on screen can no longer be timed.
+  void Interrupted() { interrupted_ = open_; }
   // The cell the player pressed for the question on screen, and when (input clock, seconds).
   void Pressed(std::int32_t answerId, double pressTime);
   // The verdict on the question on screen: answered (input) or timed out.
@@ -75,6 +77,7 @@ class TrialRecorder : public engine::Component {
   std::optional<double> reactionMs_;
   std::int32_t answerId_ = 0;
   bool pressed_ = false;
+  bool interrupted_ = false;
   GameRecord last_;
   int games_ = 0;
 };

@@ -174,6 +174,28 @@ TEST_F(TrialsTest, ATimedOutQuestionHasNoReactionTimeAndAWrongTapIsTagged) {
   EXPECT_FALSE(game.exactSeconds.has_value());
 }
 
+TEST_F(TrialsTest, AQuestionThatWasPausedIsJudgedButNotTimed) {
+  GameModeSO& so = Asset(GameMode::Practice);
+  so.QuestionCount = 2;
+  so.enableShuffling = false;
+  so.enableDifficulty = false;
+  Start(GameMode::Practice);
+  gp().CheckPauseState(true);
+  Seconds(1);
+  gp().CheckPauseState(false);
+  int asked = gp().questionsAttempted;
+  Tap(CellFor(true).gameObject());
+  UntilNextQuestion(asked);
+  Frames(30);
+  Tap(CellFor(true).gameObject());
+  Seconds(0.5);
+  const GameRecord& game = recorder().lastGame();
+  ASSERT_EQ(game.trials.size(), 2u);
+  EXPECT_TRUE(game.trials[0].correct);
+  EXPECT_FALSE(game.trials[0].reactionMs.has_value());
+  EXPECT_EQ(std::llround(game.trials[1].reactionMs.value_or(-1)), 300);
+}
+
 TEST_F(TrialsTest, TheEndPanelCelebratesOnlyAGameThatSetsARecord) {
   Asset(GameMode::Speed).QuestionCount = 2;
   auto newBest = [this] {
