@@ -36,6 +36,7 @@ Engine::Engine(Options options)
   tasks_ = std::make_unique<TaskScheduler>(time_);
   eventSystem_ = std::make_unique<EventSystem>(*this);
   world_ = std::make_unique<World>(*this);
+  input_.SetClock(&time_.unscaledTime);
   world_->onObjectDestroyed.Add([this](GameObject& o) { eventSystem_->Forget(o); });
 }
 
@@ -86,6 +87,7 @@ void Engine::Step(double dt) {
     group->ApplyLayout();
   for (auto& stage : endStages_)
     stage();
+  if (!presentClock_.external()) presentClock_.Presented(time_.frameCount, time_.unscaledTime);
   if (options_.autosaveSeconds > 0 && prefs_->dirty() &&
       time_.unscaledTime - lastAutosave_ >= options_.autosaveSeconds) {
     lastAutosave_ = time_.unscaledTime;

@@ -17,6 +17,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/platform.h"
 #include "engine/player_prefs.h"
+#include "engine/present_clock.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "engine/screen.h"
@@ -67,6 +68,7 @@ class Engine {
   TaskScheduler& tasks() { return *tasks_; }
   SceneManager& scenes() { return scenes_; }
   Input& input() { return input_; }
+  PresentClock& presentClock() { return presentClock_; }
   EventSystem& eventSystem() { return *eventSystem_; }
   PlayerPrefs& prefs() { return *prefs_; }
   Log& log() { return log_; }
@@ -134,6 +136,7 @@ class Engine {
   Screen screen_;
   Assets assets_;
   Input input_;
+  PresentClock presentClock_;
   MainThreadQueue mainThread_;
   SceneManager scenes_;
   std::unique_ptr<PlayerPrefs> prefs_;

@@ -17,6 +17,10 @@ struct InputEvent {
   float wheel = 0;  // wheel steps, positive away from the user
   Key key = Key::Escape;
   std::string text;  // UTF-8, for Text
+  // When the event happened, in seconds on the front end's clock; unstamped events take the
+  // engine's clock at the moment they are queued.
+  double timestamp = kUnstamped;
+  static constexpr double kUnstamped = -1;
 
   static InputEvent Pointer(Type type, Vec2 position) {
     InputEvent e;
@@ -50,7 +54,14 @@ class Input {
  public:
   Input() { queue_.reserve(64); }
 
-  void Push(InputEvent event) { queue_.push_back(std::move(event)); }
+  void Push(InputEvent event) {
+    if (event.timestamp == InputEvent::kUnstamped && clock_ != nullptr) event.timestamp = *clock_;
+    queue_.push_back(std::move(event));
+  }
+  // The clock that stamps events queued without a time of their own.
+  void SetClock(const double* now) { clock_ = now; }
+  // When the primary pointer last went down: the moment of the press a click completes.
+  double pressTime() const { return pressTime_; }
 
   // While set, a key press goes to `interceptor` first; when it returns true the game never sees
   // the press (a full-screen advert takes the back key this way).
@@ -87,6 +98,7 @@ class Input {
         pointerHeld_ = true;
         pointerDownThisFrame_ = true;
         pointer_ = e.position;
+        pressTime_ = e.timestamp;
         break;
       case InputEvent::Type::PointerUp:
         pointerHeld_ = false;
@@ -116,6 +128,8 @@ class Input {
   Vec2 pointer_;
   bool pointerHeld_ = false;
   bool pointerDownThisFrame_ = false;
+  double pressTime_ = InputEvent::kUnstamped;
+  const double* clock_ = nullptr;
 };
 
 }  // namespace engine

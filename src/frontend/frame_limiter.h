@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace frontend {
 
@@ -18,6 +20,16 @@ class FrameLimiter {
   // Sleeps until the next frame at `framesPerSecond` is due. A frame that ran late starts the
   // schedule again instead of hurrying to catch up.
   void Wait(int framesPerSecond);
+  // Like Wait, but wakes at least every millisecond to call `tick` (the window pumps its input
+  // there, so that every press is stamped within a millisecond of reaching the game).
+  template <class Tick>
+  void WaitTicking(int framesPerSecond, Tick&& tick) {
+    const Clock::time_point due = Advance(framesPerSecond);
+    for (Clock::time_point now = Clock::now(); now < due; now = Clock::now()) {
+      tick();
+      std::this_thread::sleep_until(std::min(due, now + std::chrono::milliseconds(1)));
+    }
+  }
   // Like Wait, but the sleep is handed to `sleep(milliseconds)`, which may end it early (input
   // woke a still screen); the schedule then starts again from that moment.
   template <class Sleep>

@@ -37,6 +37,12 @@ std::optional<Key> KeyOf(SDL_Keycode sym) {
 }  // namespace
 
 bool InputTranslator::Translate(const SDL_Event& event, const PointerMapping& mapping) {
+  // Every event keeps the moment SDL queued it (milliseconds, SDL_GetTicks' clock): a press is
+  // timed when it happened, not when a frame got round to it.
+  auto push = [this, &event](InputEvent e) {
+    e.timestamp = SDLTicksToSeconds(event.common.timestamp);
+    input_.Push(std::move(e));
+  };
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -46,17 +52,16 @@ bool InputTranslator::Translate(const SDL_Event& event, const PointerMapping& ma
       }
       mouse_ = mapping.WindowToScreen(
           {static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
-      input_.Push(InputEvent::Pointer(event.type == SDL_MOUSEBUTTONDOWN
-                                          ? InputEvent::Type::PointerDown
-                                          : InputEvent::Type::PointerUp,
-                                      mouse_));
+      push(InputEvent::Pointer(event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
+                                                                 : InputEvent::Type::PointerUp,
+                               mouse_));
       return true;
     }
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
       mouse_ = mapping.WindowToScreen(
           {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
-      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerMove, mouse_));
+      push(InputEvent::Pointer(InputEvent::Type::PointerMove, mouse_));
       return true;
     case SDL_MOUSEWHEEL: {
       if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
@@ -64,25 +69,25 @@ bool InputTranslator::Translate(const SDL_Event& event, const PointerMapping& ma
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       const engine::Vec2 at = mapping.WindowToScreen(
           {static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)});
-      input_.Push(InputEvent::Scroll(at, steps));
+      push(InputEvent::Scroll(at, steps));
       return true;
     }
     case SDL_FINGERDOWN:
       if (finger_) return false;  // one pointer: further fingers are ignored
       finger_ = event.tfinger.fingerId;
-      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerDown,
-                                      mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
+      push(InputEvent::Pointer(InputEvent::Type::PointerDown,
+                               mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
       return true;
     case SDL_FINGERMOTION:
       if (!finger_ || *finger_ != event.tfinger.fingerId) return false;
-      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerMove,
-                                      mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
+      push(InputEvent::Pointer(InputEvent::Type::PointerMove,
+                               mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
       return true;
     case SDL_FINGERUP:
       if (!finger_ || *finger_ != event.tfinger.fingerId) return false;
       finger_.reset();
-      input_.Push(InputEvent::Pointer(InputEvent::Type::PointerUp,
-                                      mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
+      push(InputEvent::Pointer(InputEvent::Type::PointerUp,
+                               mapping.TouchToScreen(event.tfinger.x, event.tfinger.y)));
       return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -91,13 +96,12 @@ bool InputTranslator::Translate(const SDL_Event& event, const PointerMapping& ma
       // Only erasing repeats while the key is held.
       if (event.key.repeat != 0 && *key != Key::Backspace) return true;
       const bool down = event.type == SDL_KEYDOWN;
-      input_.Push(
-          InputEvent::KeyPress(down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, *key));
+      push(InputEvent::KeyPress(down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, *key));
       return true;
     }
     case SDL_TEXTINPUT:
       // Composed text only: an input method's preedit (SDL_TEXTEDITING) is never typed.
-      input_.Push(InputEvent::Typed(event.text.text));
+      push(InputEvent::Typed(event.text.text));
       return true;
     default:
       return false;

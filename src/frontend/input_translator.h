@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frontend/pointer_mapping.h"
+#include "frontend/sdl_clock.h"
 
 namespace engine {
 class Input;

@@ -28,6 +28,8 @@ WindowedGame::WindowedGame(engine::Engine& engine, std::shared_ptr<FontSet> font
   window_ = std::make_unique<Window>("Tintrix Effect", engine.screen().width,
                                      engine.screen().height, std::move(fonts));
   if (!window_->ok()) return;
+  // Questions are timed from the moment they reach the screen, which only this loop knows.
+  engine.presentClock().SetExternal(true);
   // Text input runs only while a text field has the focus (it raises on-screen keyboards).
   SDL_StopTextInput();
   mixer_ = std::make_unique<Mixer>(engine);
@@ -126,6 +128,9 @@ bool WindowedGame::Frame(double dt) {
   FollowTextFocus();
   mixer_->Update();
   window_->Present(engine_);
+  // Only a frame that was shown can start a question's clock.
+  if (window_->presentedLastFrame())
+    engine_.presentClock().Presented(engine_.time().frameCount, SDLNowSeconds());
   return true;
 }
 
@@ -135,9 +140,12 @@ void WindowedGame::Run(const std::function<bool()>& stop) {
   while (!engine_.quitRequested() && !(stop && stop())) {
     if (!Frame(limiter_.NextDelta())) break;
     if (window_->presentedLastFrame()) {
-      limiter_.Wait(engine_.time().targetFrameRate);
+      // SDL stamps an event when it pumps it from the system: pumping through the wait keeps a
+      // press's timestamp within a millisecond of the press instead of up to a frame late.
+      limiter_.WaitTicking(engine_.time().targetFrameRate, [] { SDL_PumpEvents(); });
     } else {
-      // A still screen: nothing new to show until input arrives or the next frame is due.
+      // A still screen: nothing new to show until input arrives or the next frame is due (the
+      // wait takes an event, and so stamps it, as soon as it arrives).
       limiter_.WaitWith(engine_.time().targetFrameRate,
                         [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
     }

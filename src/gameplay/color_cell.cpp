@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/ui/image.h"
@@ -53,7 +54,9 @@ void ColorCell::SendColorOnClick() {
   GameplayManager* gameplay = hub != nullptr ? hub->gameplay : nullptr;
   if (gameplay == nullptr) return;
   // The answer is the entry the player sees now, for the question on screen now.
-  const int ticket = gameplay->TakeAnswer(cellId, ColorName);
+  // Timed at the press itself, not at the end of its animation.
+  const double pressTime = engine::Engine::Current()->input().pressTime();
+  const int ticket = gameplay->TakeAnswer(cellId, ColorName, pressTime);
   if (ticket == 0) return;
   if (hub->canVibrate) services::Haptics::Get().Play(services::HapticPulse::Medium);
   auto judge = [ticket](bool) {

@@ -5,10 +5,15 @@
 #include "accounts/user_profile.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/ui/text.h"
+#include "gameplay/game_mode_parent.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/trial_recorder.h"
 #include "presentation/fireworks.h"
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
+#include "tween/shortcuts.h"
 
 namespace tintrix {
 
@@ -42,6 +47,38 @@ void EndPanel::OnEndGameResult(GameMode mode, const EndResult& result) {
   }
   AudioManager::Play(7, "EndPanel");
   UpdateStatsUI(result);
+  GameManager* hub = GameManager::Instance;
+  const bool newBest = hub != nullptr && hub->gameplay != nullptr &&
+                       hub->gameplay->currentGameMode != nullptr &&
+                       hub->gameplay->currentGameMode->recordBeaten;
+  if (NewBestBadge != nullptr) {
+    NewBestBadge->SetActive(newBest);
+    if (newBest) {
+      NewBestBadge->transform().localScale = {0.3f, 0.3f, 1};
+      tween::DOScale(*NewBestBadge, engine::Vec3::One(), 0.45f)
+          .SetDelay(0.3f)
+          .SetEase(tween::Ease::OutBack);
+    }
+  }
+  if (hub != nullptr && hub->gameplay != nullptr && hub->gameplay->recorder != nullptr &&
+      hub->gameplay->recorder->hasLastGame()) {
+    UpdateMeasuredLines(hub->gameplay->recorder->lastGame());
+  }
+}
+
+void EndPanel::UpdateMeasuredLines(const GameRecord& game) {
+  std::vector<std::pair<const char*, std::string>> lines;
+  if (game.exactSeconds) lines.emplace_back("Exact time", FormatHundredths(*game.exactSeconds));
+  lines.emplace_back("Mean reaction time", FormatMs(game.figures.meanCorrectMs));
+  lines.emplace_back("Interference effect", FormatMs(game.figures.interferenceMs, true));
+  for (std::size_t i = 0; i < MeasuredLines.size(); ++i) {
+    const MeasuredLine& m = MeasuredLines[i];
+    const bool used = i < lines.size();
+    if (m.line != nullptr) m.line->SetActive(used);
+    if (!used) continue;
+    if (m.caption != nullptr) m.caption->SetText(lines[i].first);
+    if (m.figure != nullptr) m.figure->SetText(lines[i].second);
+  }
 }
 
 void EndPanel::UpdateStatsUI(const EndResult& result) {
@@ -79,6 +116,13 @@ void EndPanel::Inspect(nlohmann::ordered_json& out) const {
   for (const auto& [key, text] : lastResult_.Stats)
     stats[key] = text;
   out["Stats"] = stats;
+  nlohmann::ordered_json measured = nlohmann::ordered_json::object();
+  for (const MeasuredLine& m : MeasuredLines) {
+    if (m.line != nullptr && m.line->activeSelf() && m.caption != nullptr && m.figure != nullptr)
+      measured[m.caption->text()] = m.figure->text();
+  }
+  out["Measured"] = measured;
+  out["newBest"] = NewBestBadge != nullptr && NewBestBadge->activeSelf();
 }
 
 void EndPanel::DescribeOperations(engine::OperationTable& ops) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -35,6 +36,7 @@ class GameModeParent : public engine::Component {
   int CorrectAnswer = 0;
   int BestStreak = 0;
   int Score = 0;
+  bool recordBeaten = false;  // this game set a new personal record
   engine::GameObject* LivesHolder = nullptr;
   engine::GameObject* QuestionsHolder = nullptr;
   engine::GameObject* Timer = nullptr;
@@ -56,6 +58,8 @@ class GameModeParent : public engine::Component {
   virtual void CheckUserAnswer(bool correct) = 0;
   virtual void GrantExtraLife() {}
   virtual void ShowEndResults() = 0;
+  // The game's time to the hundredth, where the score is a time (Speed).
+  virtual std::optional<double> ExactSeconds() const { return std::nullopt; }
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
@@ -80,7 +84,9 @@ class Speed : public GameModeParent {
  public:
   int timerIncrement = 1;
   double timerCountdown = 0;
+  double exactSeconds = 0;  // time played plus penalties, unrounded
 
+  std::optional<double> ExactSeconds() const override { return exactSeconds; }
   float GetTimerCountdown() const override { return 1; }
   void ModeSpecificReset() override;
   void GameModeUpdation() override;

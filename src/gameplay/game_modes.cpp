@@ -11,6 +11,7 @@
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/life_cell.h"
 #include "gameplay/survival.h"
+#include "gameplay/trial_recorder.h"
 #include "gameplay/watch_ad.h"
 #include "presentation/counting.h"
 #include "presentation/floating_message.h"
@@ -56,6 +57,7 @@ int StoredSpeed() {
 void GameModeParent::ResetData() {
   BestStreak = 0;
   Score = 0;
+  recordBeaten = false;
   CurrentStreak = 0;
   CorrectAnswer = 0;
   TotalQuestions = questionCount;
@@ -88,13 +90,17 @@ void GameModeParent::ChangeQuestion() {
 }
 
 void GameModeParent::QuitGame(const EndResult& endresult) {
-  if (GameplayManager* e = Engine()) e->UpdateGameState(GameState::GameOver);
+  if (GameplayManager* e = Engine()) {
+    e->UpdateGameState(GameState::GameOver);
+    if (e->recorder != nullptr) e->recorder->EndGame(Score, ExactSeconds());
+  }
   if (GameManager::Instance != nullptr && GameManager::Instance->endPanel != nullptr) {
     GameManager::Instance->endPanel->OnEndGameResult(gameMode, endresult);
   }
 }
 
 void GameModeParent::UpdateBestScore(int value, UserStatsKey key) {
+  recordBeaten = true;
   if (GameManager::Instance != nullptr && GameManager::Instance->userProfile != nullptr) {
     GameManager::Instance->userProfile->UpdateUserStats(value, key);
   }
@@ -106,6 +112,8 @@ void GameModeParent::UpdateScoreBasedOnGameMode(const std::string& type, int val
 }
 
 void GameModeParent::UpdateAnswerStatus(bool correct, bool Input) {
+  if (GameplayManager* e = Engine(); e != nullptr && e->recorder != nullptr)
+    e->recorder->Judged(correct, Input);
   if (QuestionsCount != nullptr) QuestionsCount->StartTextCounting(questionCount, false);
   if (correct) {
     AudioManager::Play(9, "Success");
@@ -192,10 +200,12 @@ void Speed::ModeSpecificReset() {
   if (LivesHolder != nullptr) LivesHolder->SetActive(false);
   if (QuestionsHolder != nullptr) QuestionsHolder->SetActive(true);
   timerCountdown = 0;
+  exactSeconds = 0;
 }
 
 void Speed::GameModeUpdation() {
   timerCountdown += engine::Time::deltaTime();
+  exactSeconds += engine::Time::deltaTime();
   if (Elapsed(timerCountdown, static_cast<float>(timerIncrement))) {
     timerCountdown = 0;
     UpdateScoreBasedOnGameMode("Time  :", 1, false);
@@ -203,7 +213,10 @@ void Speed::GameModeUpdation() {
 }
 
 void Speed::CheckUserAnswer(bool correct) {
-  if (!correct) UpdateScoreBasedOnGameMode("Time  :", Points, true);
+  if (!correct) {
+    UpdateScoreBasedOnGameMode("Time  :", Points, true);
+    exactSeconds += Points;
+  }
   --questionCount;
   CheckQuestionChange(correct, true);
 }
@@ -231,6 +244,7 @@ void Speed::ShowEndResults() {
 void Speed::Inspect(nlohmann::ordered_json& out) const {
   GameModeParent::Inspect(out);
   out["timerCountdown"] = timerCountdown;
+  out["exactSeconds"] = exactSeconds;
 }
 
 // ---- Survival ----
@@ -296,6 +310,9 @@ void Survival::GrantExtraLife() {
     ResetLives();
     timeSinceLastCall = 0;
   }
+  // The question that cost the last life is on screen again and timed from its return.
+  if (GameplayManager* e = Engine(); e != nullptr && e->recorder != nullptr)
+    e->recorder->QuestionShownAgain();
   if (WatchAdPanel != nullptr) WatchAdPanel->UpdateWatchPanel(false);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "gameplay/color_cell.h"
 #include "gameplay/game_mode_parent.h"
+#include "gameplay/trial_recorder.h"
 #include "presentation/counting.h"
 #include "presentation/floating_message.h"
 #include "presentation/text_animate.h"
@@ -52,6 +53,8 @@ bool GameplayManager::IsSpeed() const {
 void GameplayManager::UpdateGameState(GameState currentState) {
   if (gameState_ == currentState) return;
   gameState_ = currentState;
+  // Time spent paused is no part of a reaction.
+  if (recorder != nullptr && currentState == GameState::GamePaused) recorder->Interrupted();
   if (OnGameStateChanged.HasListeners()) OnGameStateChanged.Invoke(currentState);
   if (verdictWaits_ && currentState == GameState::GameStart) HandOverVerdict();
 }
@@ -93,6 +96,7 @@ void GameplayManager::Initialize(GameMode mode) {
   UpdateCells(activeColors);
   currentGameMode->ResetData();
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Game");
+  if (recorder != nullptr) recorder->BeginGame(mode, colorProperties);
   CheckNextQuestion();
   UpdateGameState(GameState::GameStart);
 }
@@ -119,6 +123,7 @@ void GameplayManager::CheckNextQuestion() {
   }
   prevQuestionType = text;
   if (ColorTextAnimator != nullptr) ColorTextAnimator->TextAnimation(colorText, 0, Color, nullptr);
+  if (recorder != nullptr) recorder->QuestionShown(typeText, colorText, ColorId, activeColors);
 }
 
 bool GameplayManager::IsCorrect(int colorId, const std::string& colorName) const {
@@ -126,13 +131,15 @@ bool GameplayManager::IsCorrect(int colorId, const std::string& colorName) const
          (typeText == QuestionType::Color && colorId == ColorId);
 }
 
-void GameplayManager::CheckInput(int colorId, const std::string& colorName) {
+void GameplayManager::CheckInput(int colorId, const std::string& colorName, double pressTime) {
   if (currentGameMode == nullptr) return;
+  if (recorder != nullptr) recorder->Pressed(colorId, pressTime);
   currentGameMode->CheckUserAnswer(IsCorrect(colorId, colorName));
 }
 
-int GameplayManager::TakeAnswer(int colorId, const std::string& colorName) {
+int GameplayManager::TakeAnswer(int colorId, const std::string& colorName, double pressTime) {
   if (currentGameMode == nullptr || gameState_ != GameState::GameStart || answerPending()) return 0;
+  if (recorder != nullptr) recorder->Pressed(colorId, pressTime);
   pendingTicket_ = ++lastTicket_;
   pendingQuestion_ = questionSerial_;
   pendingCorrect_ = IsCorrect(colorId, colorName);

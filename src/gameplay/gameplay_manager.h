@@ -26,6 +26,7 @@ class Counting;
 class FloatingMessage;
 class GameModeParent;
 class TextAnimate;
+class TrialRecorder;
 
 // The question engine: draws each question, judges each answer a cell reports, raises the
 // difficulty and reshuffles the palette; the mode object of the game decides the rest.
@@ -54,6 +55,7 @@ class GameplayManager : public engine::Component {
   std::vector<GameModeParent*> gameModeChilds;
   std::vector<GameModeSO*> gameModeSettings;  // in mode order
   std::vector<ColorProperty> colorProperties;
+  TrialRecorder* recorder = nullptr;  // times and tags every answer; never judges
 
   GameModeSO* CurrentGameModeSO = nullptr;
   GameModeParent* currentGameMode = nullptr;
@@ -76,11 +78,12 @@ class GameplayManager : public engine::Component {
   int shuffleCount() const { return shuffleCount_; }
 
   void Initialize(GameMode mode);
-  void CheckInput(int colorId, const std::string& colorName);
+  // `pressTime`: when the press was made, on the input clock (unstamped when unknown).
+  void CheckInput(int colorId, const std::string& colorName, double pressTime = -1);
   // A press is judged against the question on screen when it is made, once its animation ends.
   // TakeAnswer returns the press's ticket, or 0 when no press is taken (no game running, or a
   // press waiting for its verdict); JudgeAnswer hands that verdict to the mode.
-  int TakeAnswer(int colorId, const std::string& colorName);
+  int TakeAnswer(int colorId, const std::string& colorName, double pressTime = -1);
   void JudgeAnswer(int ticket);
   bool answerPending() const { return pendingTicket_ != 0; }
   void CheckNextQuestion();

@@ -21,7 +21,9 @@
 #include "gameplay/in_game_setting.h"
 #include "gameplay/life_cell.h"
 #include "gameplay/survival.h"
+#include "gameplay/trial_recorder.h"
 #include "gameplay/watch_ad.h"
+#include "history/player_history.h"
 #include "presentation/counting.h"
 #include "presentation/floating_message.h"
 #include "presentation/text_animate.h"
@@ -54,6 +56,8 @@ constexpr int kLifeMarkers = 3;
 constexpr float kLifeSpacing = 110;
 constexpr Vec2 kLifeSize{84, 84};
 constexpr Vec2 kDialog{900, 1180};
+// The end panel also shows what the game measured, under its statistics.
+constexpr Vec2 kEndDialog{900, 1420};
 
 GameObject& TopAnchored(World& w, GameObject* parent, const std::string& name, float y, Vec2 size) {
   GameObject& o = ui::Node(w, parent, name, {0, y}, size);
@@ -225,15 +229,15 @@ GameObject& DialogBox(World& w, GameObject* parent, Vec2 size, PanelPopUp** popu
 void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
   World& w = ctx.world;
   GameObject& panel = Overlay(w, &canvas, "EndPanel");
-  GameObject& box = DialogBox(w, &panel, kDialog);
+  GameObject& box = DialogBox(w, &panel, kEndDialog);
   EndPanel& end = panel.AddComponent<EndPanel>();
   end.endPanel = &panel;
-  ui::Label(w, &box, "Title", "Game Over", {0, 480}, {800, 120}, style::kFontHeading, style::kText,
+  ui::Label(w, &box, "Title", "Game Over", {0, 610}, {800, 120}, style::kFontHeading, style::kText,
             TextAnchor::MiddleCenter, true);
   constexpr float kRowHeight = 150;
   for (int i = 0; i < 4; ++i) {
     Image& row = ui::Panel(w, &box, "Stat" + std::to_string(i),
-                           {0, 300 - kRowHeight * static_cast<float>(i)}, {800, kRowHeight - 20},
+                           {0, 380 - kRowHeight * static_cast<float>(i)}, {800, kRowHeight - 20},
                            style::kPanelRaised, style::kRadius);
     GameObject& r = row.gameObject();
     Image& icon = ui::Picture(w, &r, "Icon", {-330, 0}, {90, 90}, "");
@@ -251,9 +255,29 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
   }
   for (const char* name : art::kStatIcons)
     end.StatIcons.push_back(ui::Sprite(name));
-  ui::TextButton(w, &box, "RetryButton", "Retry", {-200, -460}, {360, 140}, ui::PrimaryButton(),
+  // Measured lines: caption on the left, figure on the right, one per line under the rows.
+  constexpr float kMeasuredTop = -200;
+  constexpr float kMeasuredHeight = 62;
+  const char* const kMeasured[] = {"ExactTime", "MeanReaction", "Interference"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& line =
+        ui::Node(w, &box, kMeasured[i], {0, kMeasuredTop - kMeasuredHeight * static_cast<float>(i)},
+                 {800, kMeasuredHeight - 6});
+    Text& caption = ui::Label(w, &line, "Caption", "", {-170, 0}, {460, kMeasuredHeight - 6},
+                              style::kFontSmall, style::kTextMuted, TextAnchor::MiddleLeft);
+    Text& figure = ui::Label(w, &line, "Figure", "", {230, 0}, {340, kMeasuredHeight - 6},
+                             style::kFontSmall, style::kText, TextAnchor::MiddleRight, true);
+    caption.wordWrap = figure.wordWrap = false;
+    end.MeasuredLines.push_back({&line, &caption, &figure});
+  }
+  Image& badge = ui::Panel(w, &box, "NewBest", {0, 500}, {360, 70}, style::kAccentWarm, 35);
+  ui::Label(w, &badge.gameObject(), "Label", "New best!", {0, 0}, {340, 70}, style::kFontSmall,
+            style::kBackground, TextAnchor::MiddleCenter, true);
+  badge.gameObject().SetActive(false);
+  end.NewBestBadge = &badge.gameObject();
+  ui::TextButton(w, &box, "RetryButton", "Retry", {-200, -580}, {360, 140}, ui::PrimaryButton(),
                  [&end] { end.RetryAction(); });
-  ui::TextButton(w, &box, "MenuButton", "Menu", {200, -460}, {360, 140}, ui::SecondaryButton(),
+  ui::TextButton(w, &box, "MenuButton", "Menu", {200, -580}, {360, 140}, ui::SecondaryButton(),
                  [&end] { end.CloseEndPanel(); });
   panel.SetActive(false);
   ctx.endPanel = &end;
@@ -358,6 +382,8 @@ GameObject& BuildGameCanvas(GameSceneContext& ctx) {
   // The question engine and the modes stay active with the scene; they reach into the canvas.
   GameObject& engineObject = w.CreateObject("Gameplay");
   GameplayManager& gp = engineObject.AddComponent<GameplayManager>();
+  gp.recorder = &engineObject.AddComponent<TrialRecorder>();
+  w.CreateObject("History", &engineObject).AddComponent<PlayerHistory>().recorder = gp.recorder;
   GameObject& modesObject = w.CreateObject("Modes", &engineObject);
   std::array<GameModeParent*, 3> modes = {
       &w.CreateObject("Practice", &modesObject).AddComponent<Practice>(),

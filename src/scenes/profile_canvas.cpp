@@ -7,6 +7,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
+#include "history/progress_view.h"
 #include "scenes/canvas_parts.h"
 #include "scenes/game_scene.h"
 #include "scenes/style.h"
@@ -55,6 +56,66 @@ void BuildAvatarChoice(World& w, GameObject& canvas, UserProfile& profile) {
   profile.AvatarSelectionPopup = pop;
   layer.SetActive(false);
 }
+// The progress view: three bar charts of the chosen mode's last games.
+ProgressView& BuildProgressView(World& w, GameObject& canvas) {
+  constexpr Vec2 kProgressBox{960, 1700};
+  constexpr float kFirstCaption = 540;
+  constexpr float kChartStep = 340;
+  constexpr Vec2 kBars{800, 180};
+  GameObject* box = nullptr;
+  PanelPopUp* pop = nullptr;
+  GameObject& layer = PopUpLayer(w, &canvas, "Progress", kProgressBox, &box, &pop);
+  ProgressView& view = layer.AddComponent<ProgressView>();
+  view.layer = &layer;
+  view.popup = pop;
+  view.barColor = style::kAccent;
+  view.bestColor = style::kAccentWarm;
+  view.tabColor = style::kPanelRaised;
+  view.selectedTabColor = style::kAccent;
+  ui::Label(w, box, "Title", "Progress", {0, 770}, {800, 110}, style::kFontHeading * 0.8f,
+            style::kText, TextAnchor::MiddleCenter, true);
+  const char* const kModes[] = {"Practice", "Speed", "Survival"};
+  for (int m = 0; m < 3; ++m) {
+    ui::ButtonStyle s = ui::SecondaryButton();
+    s.fontSize = 40;
+    Button& tab = ui::TextButton(w, box, std::string(kModes[m]) + "Tab", kModes[m],
+                                 {-290 + 290 * static_cast<float>(m), 650}, {270, 100}, s,
+                                 [&view, m] { view.ShowMode(m); });
+    view.modeTabs[static_cast<std::size_t>(m)] = tab.gameObject().GetComponent<Image>();
+  }
+  // Each chart: its caption, the bars, and under them the best and the last figure.
+  const char* const kCaptions[] = {"Score", "Mean reaction time", "Interference effect"};
+  const char* const kNames[] = {"ScoreChart", "ReactionChart", "InterferenceChart"};
+  for (int c = 0; c < 3; ++c) {
+    const float y = kFirstCaption - kChartStep * static_cast<float>(c);
+    ProgressView::Chart& chart = view.charts[static_cast<std::size_t>(c)];
+    GameObject& holder = ui::Node(w, box, kNames[c], {0, y}, {840, 60});
+    chart.caption = &ui::Label(w, &holder, "Caption", kCaptions[c], {0, 0}, {820, 60},
+                               style::kFontSmall, style::kTextMuted, TextAnchor::MiddleLeft);
+    Image& area = ui::Panel(w, &holder, "Bars", {0, -145}, {kBars.x + 40, kBars.y + 30},
+                            style::kPanelRaised, style::kRadius);
+    chart.summary = &ui::Label(w, &holder, "Summary", "", {0, -285}, {820, 40}, style::kFontSmall,
+                               style::kText, TextAnchor::MiddleRight);
+    chart.caption->wordWrap = chart.summary->wordWrap = false;
+    chart.size = kBars;
+    if (c == ProgressView::kInterference) {
+      chart.zeroLine =
+          &ui::Panel(w, &area.gameObject(), "Zero", {0, 0}, {kBars.x, 3}, style::kTextMuted);
+    }
+    for (int i = 0; i < ProgressView::kGames; ++i) {
+      chart.bars.push_back(&ui::Panel(w, &area.gameObject(), "Bar" + std::to_string(i), {0, 0},
+                                      {10, 10}, style::kAccent, 4));
+      chart.bars.back()->raycastTarget = false;
+      chart.bars.back()->gameObject().SetActive(false);
+    }
+  }
+  view.emptyNote = &ui::Label(w, box, "EmptyNote", "No games of this mode yet.", {0, 395},
+                              {800, 80}, style::kFontBody, style::kTextMuted);
+  ui::TextButton(w, box, "CloseButton", "Close", {0, -740}, {480, 130}, ui::SecondaryButton(),
+                 [&view] { view.Close(); });
+  layer.SetActive(false);
+  return view;
+}
 }  // namespace
 
 GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
@@ -83,9 +144,12 @@ GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
   profile.speedScore = &RecordRow(w, box, "SpeedRow", "Best speed time", art::kStatIcons[6], -380);
   profile.signInLine = &ui::Label(w, box, "SignInLine", "", {0, -510}, {820, 80}, style::kFontSmall,
                                   style::kTextMuted);
-  ui::TextButton(w, box, "CloseButton", "Close", {0, -640}, {480, 130}, ui::SecondaryButton(),
+  ui::TextButton(w, box, "CloseButton", "Close", {200, -640}, {360, 130}, ui::SecondaryButton(),
                  [&profile] { profile.OnDisableProfilePanel(); });
   BuildAvatarChoice(w, canvas, profile);
+  ProgressView& progress = BuildProgressView(w, canvas);
+  ui::TextButton(w, box, "ProgressButton", "Progress", {-200, -640}, {360, 130},
+                 ui::PrimaryButton(), [&progress] { progress.Open(); });
   ctx.hub->userProfile = &profile;
   return canvas;
 }

@@ -41,11 +41,15 @@ void BuildPrompts(GameSceneContext& ctx) {
   PanelPopUp* quitPop = nullptr;
   GameObject& quitBox = PromptBox(w, quit, &quitPop);
   Text& prompt =
-      ui::Label(w, &quitBox, "Prompt", "", {0, 110}, {800, 300}, style::kFontBody, style::kText);
+      ui::Label(w, &quitBox, "Prompt", "", {0, 130}, {800, 260}, style::kFontBody, style::kText);
+  // What becomes of the player's game history, under a sign-out or deletion prompt.
+  Text& notice = ui::Label(w, &quitBox, "Notice", "", {0, -70}, {800, 80}, style::kFontSmall,
+                           style::kTextMuted);
   Button& yes = ui::TextButton(w, &quitBox, "YesButton", "Yes", {-200, -200}, {340, 130},
                                ui::PrimaryButton(), nullptr);
   Warning& warning = quit.AddComponent<Warning>();
   warning.Prompt = &prompt;
+  warning.Notice = &notice;
   warning.Yes = &yes;
   warning.warningPanel = quitPop;
   ui::TextButton(w, &quitBox, "NoButton", "No", {200, -200}, {340, 130}, ui::SecondaryButton(),

@@ -160,7 +160,11 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
              [&settings] { settings.SignOutUser(); });
   LinkButton(w, box, "DeleteButton", "Delete", art::kDelete, {310, gridTop - 280},
              [&settings] { settings.DeleteUserAcount(); });
-  LinkButton(w, box, "AccountButton", "Account", art::kAccount, {0, gridTop - 420}, [] {
+  ui::ButtonStyle exportStyle = ui::SecondaryButton();
+  exportStyle.fontSize = 36;
+  ui::TextButton(w, box, "ExportButton", "Export my data", {155, gridTop - 420}, {440, 120},
+                 exportStyle, [&settings] { settings.ExportMyData(); });
+  LinkButton(w, box, "AccountButton", "Account", art::kAccount, {-235, gridTop - 420}, [] {
     if (LoginManager::Instance != nullptr) LoginManager::Instance->OpenAccountPanels();
   });
   ui::TextButton(w, box, "CloseButton", "Close", {0, -740}, {480, 130}, ui::SecondaryButton(),

@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "gameplay/gameplay_manager.h"
+#include "history/player_history.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "shell/audio_manager.h"
 #include "shell/panel_manager.h"
@@ -59,8 +60,10 @@ void GameManager::SetGameplayMode(int mode) {
   if (AudioManager::Instance != nullptr) AudioManager::Instance->SetMusic(1);
 }
 
-void GameManager::LogOutUser(bool /*deleteAccount*/) {
+void GameManager::LogOutUser(bool deleteAccount) {
   if (DBManager::Instance != nullptr) DBManager::Instance->ResetData();
+  // The history is the player's own: a sign-out keeps it, a deleted account takes it along.
+  if (deleteAccount && PlayerHistory::Instance != nullptr) PlayerHistory::Instance->DeleteAll();
   if (userProfile != nullptr) userProfile->UpdateFields();
   if (PanelManager::Instance != nullptr && PanelManager::Instance->QuitPanel != nullptr) {
     PanelManager::Instance->QuitPanel->ClickedNo();

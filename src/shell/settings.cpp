@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/notice_panel.h"
 #include "data/static_strings.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "history/player_history.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "presentation/fireworks.h"
 #include "presentation/floating_message.h"
@@ -170,6 +172,29 @@ void Settings::SignOutUser() {
     WarningPanel->UpdatePrompt(StaticStrings::SignOut, WarningType::SignOut);
 }
 
+void Settings::ExportMyData() {
+  NoticePanel* notice = NoticePanel::Instance;
+  if (PlayerHistory::Instance == nullptr) {
+    if (notice != nullptr) notice->UpdatePanel(true, true, "No history to export.");
+    return;
+  }
+  if (notice != nullptr) notice->UpdatePanel(true, false, "Exporting your data...");
+  PlayerHistory::Instance->Export([](std::vector<std::string> paths, std::string error) {
+    NoticePanel* n = NoticePanel::Instance;
+    if (!error.empty() || paths.empty()) {
+      engine::Debug::LogError("Export failed: " + error);
+      if (n != nullptr) n->UpdatePanel(true, true, "Export failed: " + error);
+      return;
+    }
+    std::string list;
+    for (const std::string& p : paths)
+      list += (list.empty() ? "" : "\n") + p;
+    engine::Clipboard::Set(list);
+    engine::Debug::Log("Exported the history to " + list);
+    if (n != nullptr) n->UpdatePanel(true, true, "Your data is in:\n" + list + "\n(copied)");
+  });
+}
+
 void Settings::DeleteUserAcount() {
   if (WarningPanel != nullptr)
     WarningPanel->UpdatePrompt(StaticStrings::ResetData, WarningType::Delete);
@@ -205,6 +230,7 @@ void Settings::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("MoreGames", this, &Settings::MoreGames);
   ops.Add("SignOutUser", this, &Settings::SignOutUser);
   ops.Add("DeleteUserAcount", this, &Settings::DeleteUserAcount);
+  ops.Add("ExportMyData", this, &Settings::ExportMyData);
   ops.Add("CloseSettingsMenu", this, &Settings::CloseSettingsMenu);
 }
 

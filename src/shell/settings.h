@@ -68,6 +68,9 @@ class Settings : public engine::Component {
   void MoreGames();
   void SignOutUser();
   void DeleteUserAcount();
+  // Writes the player's games and trials as CSV into the data folder, shows where and copies the
+  // paths to the clipboard.
+  void ExportMyData();
   void CloseSettingsMenu();
 
   void Inspect(nlohmann::ordered_json& out) const override;

@@ -25,6 +25,11 @@ void Warning::OnDisable() {
 void Warning::UpdatePrompt(const std::string& message, WarningType type) {
   gameObject().SetActive(true);
   if (Prompt != nullptr) Prompt->SetText(message);
+  if (Notice != nullptr) {
+    Notice->SetText(type == WarningType::SignOut  ? kHistoryKept
+                    : type == WarningType::Delete ? kHistoryDeleted
+                                                  : "");
+  }
   selectedWarning_ = type;
   AudioManager::Play(6, "Warning");
 }
@@ -54,6 +59,7 @@ void Warning::ClickedNo() {
 void Warning::Inspect(nlohmann::ordered_json& out) const {
   out["selectedWarning"] = ToString(selectedWarning_);
   out["prompt"] = Prompt ? Prompt->text() : "";
+  out["notice"] = Notice ? Notice->text() : "";
 }
 
 void Warning::DescribeOperations(engine::OperationTable& ops) {

@@ -19,6 +19,9 @@ class Warning : public engine::Component {
   ENGINE_COMPONENT(Warning, engine::Component)
  public:
   engine::Text* Prompt = nullptr;
+  engine::Text* Notice = nullptr;  // what happens to the game history
+  static constexpr const char* kHistoryKept = "Your game history stays on this device.";
+  static constexpr const char* kHistoryDeleted = "Your game history is deleted too.";
   engine::Button* Yes = nullptr;
   PanelPopUp* warningPanel = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,11 @@ nlohmann::json DriverSession::Ok(const std::string& command) {
     return nullptr;
   }
   return nlohmann::json::parse(answer.substr(3));
+}
+
+void DriverSession::Kill() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  Wait();
 }
 
 int DriverSession::Wait() {

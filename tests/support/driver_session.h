@@ -39,6 +39,8 @@ class DriverSession {
   nlohmann::json Ok(const std::string& command);
   // Closes standard input and waits; returns the exit status (or -1 when it did not exit normally).
   int Wait();
+  // Ends the game at once with SIGKILL, as a phone reclaiming memory would, and reaps it.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
