@@ -2,46 +2,19 @@
 // objects with 1,000 running tweens, and the real game scene in the middle of a game.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "data/db_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "gameplay/gameplay_manager.h"
+#include "malloc_counter.h"
 #include "presentation/fireworks.h"
 #include "scenes/scenes.h"
 #include "shell/game_manager.h"
 #include "tween/shortcuts.h"
 
 namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Counts every allocation of this benchmark binary.
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
+// Allocations of the benchmark's thread while a benchmark runs, counted at malloc.
+steady::MallocCounter counter;
 
 engine::Engine::Options Quiet() {
   engine::Engine::Options o;
@@ -61,9 +34,12 @@ void EnterGameScene(engine::Engine& e) {
   e.LoadSceneNow(1);
 }
 
-void ReportAllocations(benchmark::State& state, long long before) {
+void StartCounting() {
+  counter.Arm(false);
+}
+void ReportAllocations(benchmark::State& state) {
   state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(counter.Disarm()) / static_cast<double>(state.iterations());
 }
 
 // A component that does a little work every frame, as the game's do.
@@ -84,10 +60,10 @@ void BM_Frame1000ObjectsAnd1000Tweens(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i)
     e.Step(0.01);
-  const long long before = allocations.load();
+  StartCounting();
   for (auto _ : state)
     e.Step(0.01);
-  ReportAllocations(state, before);
+  ReportAllocations(state);
 }
 BENCHMARK(BM_Frame1000ObjectsAnd1000Tweens);
 
@@ -103,10 +79,10 @@ void BM_GameFrameDuringAQuestion(benchmark::State& state) {
   tintrix::GameManager::Instance->SetGameplayMode(0);
   for (int i = 0; i < 400; ++i)
     e.Step(0.01);  // past the flips, floaters and music fade
-  const long long before = allocations.load();
+  StartCounting();
   for (auto _ : state)
     e.Step(0.01);
-  ReportAllocations(state, before);
+  ReportAllocations(state);
 }
 BENCHMARK(BM_GameFrameDuringAQuestion);
 
@@ -118,13 +94,13 @@ void BM_MenuFrameWithEffectsAndFireworks(benchmark::State& state) {
   for (int i = 0; i < 400; ++i)
     e.Step(0.01);  // past the first crest of the title's wave
   auto* fireworks = tintrix::GameManager::Instance->fireWorks;
-  const long long before = allocations.load();
+  StartCounting();
   long long frames = 0;
   for (auto _ : state) {
     if (frames++ % 200 == 0) fireworks->PlayFireworks(0);
     e.Step(0.01);
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state);
 }
 BENCHMARK(BM_MenuFrameWithEffectsAndFireworks);
 

@@ -82,14 +82,17 @@ void DBManager::UpdateUserRecord(const std::string& id, int profile, const std::
 }
 
 void DBManager::UpdateDictionary(const UserDataRecord (&records)[6]) {
-  PlayerData->clear();
+  // Updated in place, and the read view kept: a new record comes with every new best streak in a
+  // game, and views share this one map anyway.
+  if (PlayerData->size() != 6) PlayerData->clear();
   (*PlayerData)[MyPlayerData::PlayerUserId] = records[0];
   (*PlayerData)[MyPlayerData::PlayerProfileIndex] = records[1];
   (*PlayerData)[MyPlayerData::PlayerUserName] = records[2];
   (*PlayerData)[MyPlayerData::SurvivalScore] = records[3];
   (*PlayerData)[MyPlayerData::BestStreak] = records[4];
   (*PlayerData)[MyPlayerData::SpeedScore] = records[5];
-  DBPlayerData = std::make_shared<MyPlayerData>(PlayerData);
+  if (!DBPlayerData || DBPlayerData->data != PlayerData)
+    DBPlayerData = std::make_shared<MyPlayerData>(PlayerData);
   if (GameManager::Instance != nullptr) GameManager::Instance->UpdateMyPlayerData(DBPlayerData);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace engine {
 
 namespace {
 constexpr int kFormatVersion = 1;
+constexpr std::size_t kSlotsReserved = 48;
 
 std::string Timestamp() {
   const auto now = std::chrono::system_clock::now();
@@ -36,6 +38,9 @@ bool FsyncPath(const std::filesystem::path& path, int flags) {
 PlayerPrefs::PlayerPrefs(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
   if (!file_.empty()) {
     Load();
+    // Room for the game's keys in both buffers, so saves in a game do not grow them.
+    staged_.slots.resize(std::max<std::size_t>(kSlotsReserved, values_.size()));
+    writing_.slots.resize(staged_.slots.size());
     writer_ = std::thread([this] { WriterLoop(); });
   }
 }
@@ -120,17 +125,28 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
   return defaultValue;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-  values_[key] = value;
+// Only a real change makes the store dirty: the game sets many keys to what they already hold.
+template <class T>
+void PlayerPrefs::Set(const std::string& key, const T& value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(key, value);
+  } else if (const T* old = std::get_if<T>(&it->second); old != nullptr && *old == value) {
+    return;
+  } else {
+    it->second = value;
+  }
   dirty_ = true;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  Set(key, value);
 }
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  values_[key] = value;
-  dirty_ = true;
+  Set(key, value);
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  values_[key] = value;
-  dirty_ = true;
+  Set(key, value);
 }
 bool PlayerPrefs::HasKey(const std::string& key) const {
   return values_.count(key) > 0;
@@ -149,9 +165,10 @@ std::optional<PlayerPrefs::Value> PlayerPrefs::Get(const std::string& key) const
   return it->second;
 }
 
-std::string PlayerPrefs::Serialize() const {
+std::string PlayerPrefs::Serialize(const Snapshot& snapshot) {
   nlohmann::json entries = nlohmann::json::object();
-  for (const auto& [key, value] : values_) {
+  for (std::size_t i = 0; i < snapshot.count; ++i) {
+    const auto& [key, value] = snapshot.slots[i];
     if (const int* i = std::get_if<int>(&value)) {
       entries[key] = {{"type", "int"}, {"value", *i}};
     } else if (const float* f = std::get_if<float>(&value)) {
@@ -166,10 +183,19 @@ std::string PlayerPrefs::Serialize() const {
 void PlayerPrefs::Save() {
   dirty_ = false;
   if (file_.empty()) return;
-  std::string snapshot = Serialize();
   {
+    // Copied into the staged snapshot's existing strings: once the store's keys have been saved,
+    // this allocates nothing. The writer thread turns it into text.
     std::lock_guard lock(mutex_);
-    pendingSnapshot_ = std::move(snapshot);
+    if (staged_.slots.size() < values_.size()) staged_.slots.resize(values_.size());
+    std::size_t i = 0;
+    for (const auto& [key, value] : values_) {
+      staged_.slots[i].first.assign(key);
+      staged_.slots[i].second = value;
+      ++i;
+    }
+    staged_.count = i;
+    pending_ = true;
     ++requested_;
   }
   wake_.notify_one();
@@ -194,14 +220,15 @@ int PlayerPrefs::failedWrites() const {
 void PlayerPrefs::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || pendingSnapshot_.has_value(); });
-    if (pendingSnapshot_) {
-      // Only the newest snapshot matters; older ones it replaced are covered by it.
-      std::string contents = std::move(*pendingSnapshot_);
-      pendingSnapshot_.reset();
+    wake_.wait(lock, [this] { return stopping_ || pending_; });
+    if (pending_) {
+      // Only the newest snapshot matters; older ones it replaced are covered by it. The two
+      // buffers swap, so the next Save fills the one written before.
+      std::swap(staged_, writing_);
+      pending_ = false;
       const std::uint64_t covers = requested_;
       lock.unlock();
-      const bool ok = WriteFile(contents);
+      const bool ok = WriteFile(Serialize(writing_));
       lock.lock();
       if (!ok) ++failedWrites_;
       written_ = covers;

@@ -8,16 +8,20 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 class Log;
 
 // The key-value preference store: integers, floats and strings with defaults, kept in memory.
-// Save() hands a snapshot to a writer thread that replaces the file atomically (temp file, fsync,
-// rename), so the frame never waits for the disk. A missing file starts an empty store; an
-// unreadable one is reported, kept aside, and the store starts empty.
+// Save() copies the entries into a kept snapshot that a writer thread serialises and uses to
+// replace the file atomically (temp file, fsync, rename), so the frame never waits for the disk
+// and builds no text. Setting a key to the value it holds changes nothing and marks nothing dirty.
+// A missing file starts an empty store; an unreadable one is reported, kept aside, and the store
+// starts empty.
 class PlayerPrefs {
  public:
   using Value = std::variant<int, float, std::string>;
@@ -55,8 +59,16 @@ class PlayerPrefs {
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  // The entries of one save; the slots past `count` keep their strings' storage for later saves.
+  struct Snapshot {
+    std::vector<std::pair<std::string, Value>> slots;
+    std::size_t count = 0;
+  };
+
+  template <class T>
+  void Set(const std::string& key, const T& value);
   void Load();
-  std::string Serialize() const;
+  static std::string Serialize(const Snapshot& snapshot);
   void WriterLoop();
   bool WriteFile(const std::string& contents);
 
@@ -68,7 +80,9 @@ class PlayerPrefs {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::optional<std::string> pendingSnapshot_;
+  Snapshot staged_;   // filled by Save on the main thread
+  Snapshot writing_;  // the writer's, swapped with staged_
+  bool pending_ = false;
   std::uint64_t requested_ = 0;
   std::uint64_t written_ = 0;
   int failedWrites_ = 0;

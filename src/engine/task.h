@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "engine/frame_pool.h"
+
 // Resumable tasks on C++20 coroutines, stepped once per frame by the TaskScheduler.
 //
 //   Task<> Blink() { co_await WaitForSeconds(0.5f); ... }
@@ -51,6 +53,12 @@ struct TaskEntry {
 namespace detail {
 
 struct PromiseBase {
+  // Coroutine frames come from the frame pool, so starting a task in a game allocates nothing.
+  static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    FramePool::Free(block, size);
+  }
+
   TaskEntry* entry = nullptr;
   std::coroutine_handle<> continuation;
   std::exception_ptr exception;

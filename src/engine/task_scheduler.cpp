@@ -15,13 +15,26 @@ double CurrentTime(const TaskEntry* entry) {
 }
 }  // namespace detail
 
+TaskScheduler::TaskScheduler(const TimeState& time) : time_(time) {
+  entries_.reserve(kEntriesReserved);
+  spare_.reserve(kEntriesReserved);
+  for (std::size_t i = 0; i < kEntriesReserved / 2; ++i)
+    spare_.push_back(std::make_unique<TaskEntry>());
+}
+
 TaskScheduler::~TaskScheduler() {
   StopAll();
 }
 
 TaskHandle TaskScheduler::StartErased(detail::ErasedTask task, const void* owner) {
   if (!task.valid()) return {};
-  auto entry = std::make_unique<TaskEntry>();
+  std::unique_ptr<TaskEntry> entry;
+  if (spare_.empty()) {
+    entry = std::make_unique<TaskEntry>();
+  } else {
+    entry = std::move(spare_.back());
+    spare_.pop_back();
+  }
   entry->id = ++nextId_;
   entry->scheduler = this;
   entry->owner = owner;
@@ -150,8 +163,19 @@ int TaskScheduler::RunningCount() const {
   return n;
 }
 
+// Finished entries go to the spares, to be reused by the next task.
 void TaskScheduler::Compact() {
-  std::erase_if(entries_, [](const std::unique_ptr<TaskEntry>& e) { return !e->alive; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i]->alive) {
+      if (kept != i) entries_[kept] = std::move(entries_[i]);
+      ++kept;
+    } else {
+      *entries_[i] = TaskEntry{};  // lets go of a stopped wait's condition and its captures now
+      spare_.push_back(std::move(entries_[i]));
+    }
+  }
+  entries_.resize(kept);
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 // at most once per frame when what it waits for has come.
 class TaskScheduler {
  public:
-  explicit TaskScheduler(const TimeState& time) : time_(time) {}
+  explicit TaskScheduler(const TimeState& time);
   ~TaskScheduler();
   TaskScheduler(const TaskScheduler&) = delete;
   TaskScheduler& operator=(const TaskScheduler&) = delete;
@@ -44,7 +44,10 @@ class TaskScheduler {
   void Compact();
 
   const TimeState& time_;
+  static constexpr std::size_t kEntriesReserved = 64;
+
   std::vector<std::unique_ptr<TaskEntry>> entries_;
+  std::vector<std::unique_ptr<TaskEntry>> spare_;  // finished entries, kept for reuse
   std::uint64_t nextId_ = 0;
   int ticking_ = 0;
 };

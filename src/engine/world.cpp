@@ -100,10 +100,16 @@ void World::PropagateActivation(GameObject& object) {
       }
     }
   }
-  const std::vector<GameObject*> children = object.children_;
-  for (GameObject* child : children) {
+  // The children as they were before the callbacks, kept on a shared stack rather than copied
+  // into a new vector at every level.
+  const std::size_t base = activationStack_.size();
+  activationStack_.insert(activationStack_.end(), object.children_.begin(), object.children_.end());
+  const std::size_t end = activationStack_.size();
+  for (std::size_t i = base; i < end; ++i) {
+    GameObject* child = activationStack_[i];
     if (child->parent_ == &object) PropagateActivation(*child);
   }
+  activationStack_.resize(base);
 }
 
 void World::RunStarts() {

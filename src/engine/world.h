@@ -102,6 +102,7 @@ class World {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> constructing_;
+  std::vector<GameObject*> activationStack_;  // PropagateActivation's snapshots of children
   int buildDepth_ = 0;
   std::uint64_t nextObjectId_ = 0;
   std::uint64_t nextComponentOrder_ = 0;

@@ -29,9 +29,23 @@ void ColorCell::UpdateTheCellColor(bool status, const ColorProperty* property) {
     if (property != nullptr) Apply(*property);
     return;
   }
-  // The entry is copied: the palette may be reordered before the half of the flip.
+  // The entry is named by its id: the palette may be reordered before the half of the flip, but
+  // its entries stay as they are. An id and a pointer keep the callback inline (no allocation).
   cellAnimate->AnimateCell(CellAnimate::FlipCell, kAnimationTime, UpScale, DownScale, FlipAxis,
-                           [this, entry = *property](bool) { Apply(entry); });
+                           [this, colorId = property->colorId](bool) { ApplyId(colorId); });
+}
+
+void ColorCell::ApplyId(int colorId) {
+  GameManager* hub = GameManager::Instance;
+  if (hub != nullptr && hub->gameplay != nullptr) {
+    for (const ColorProperty& p : hub->gameplay->colorProperties) {
+      if (p.colorId == colorId) {
+        Apply(p);
+        return;
+      }
+    }
+  }
+  cellId = colorId;
 }
 
 void ColorCell::SendColorOnClick() {

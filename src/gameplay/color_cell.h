@@ -38,6 +38,8 @@ class ColorCell : public engine::Component {
 
  private:
   void Apply(const ColorProperty& property);
+  // Applies the palette entry with this id.
+  void ApplyId(int colorId);
 };
 
 }  // namespace tintrix

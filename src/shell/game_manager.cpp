@@ -1,6 +1,7 @@
 #include "shell/game_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "accounts/user_profile.h"
@@ -67,16 +68,20 @@ void GameManager::LogOutUser(bool /*deleteAccount*/) {
 }
 
 std::string GameManager::FormatTime(int Score, bool useColons) {
-  std::vector<std::string> parts;
-  if (Score >= 3600) parts.push_back(std::to_string(Score / 3600) + "h");
-  if (Score % 3600 >= 60) parts.push_back(std::to_string(Score % 3600 / 60) + "m");
-  if (Score % 60 > 0 || Score == 0) parts.push_back(std::to_string(Score % 60) + "s");
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += useColons ? " : " : " ";
-    out += parts[i];
-  }
-  return out;
+  // Written into one buffer: the clock shows this every second of a Speed game.
+  char buffer[64];
+  int used = 0;
+  const char* separator = useColons ? " : " : " ";
+  auto part = [&](int value, char unit) {
+    const int room = static_cast<int>(sizeof buffer) - used;
+    const int n = std::snprintf(buffer + used, static_cast<std::size_t>(room), "%s%d%c",
+                                used > 0 ? separator : "", value, unit);
+    if (n > 0) used += std::min(n, room - 1);
+  };
+  if (Score >= 3600) part(Score / 3600, 'h');
+  if (Score % 3600 >= 60) part(Score % 3600 / 60, 'm');
+  if (Score % 60 > 0 || Score == 0) part(Score % 60, 's');
+  return std::string(buffer, static_cast<std::size_t>(used));
 }
 
 void GameManager::CheckAdInterval() {

@@ -281,15 +281,15 @@ void Core::SetTarget(NodeRef ref, TargetId target) {
   if (Node* node = FindActive(ref)) node->target = target;
 }
 
-void Core::SetOnStart(NodeRef ref, std::function<void()> fn) {
+void Core::SetOnStart(NodeRef ref, Callback fn) {
   if (Node* node = FindActive(ref)) node->onStart = std::move(fn);
 }
 
-void Core::SetOnUpdate(NodeRef ref, std::function<void()> fn) {
+void Core::SetOnUpdate(NodeRef ref, Callback fn) {
   if (Node* node = FindActive(ref)) node->onUpdate = std::move(fn);
 }
 
-void Core::SetOnComplete(NodeRef ref, std::function<void()> fn) {
+void Core::SetOnComplete(NodeRef ref, Callback fn) {
   Node* node = Find(ref);
   if (node == nullptr) return;
   // A zero-length tween is already done when the caller gets its handle: deliver at once.
@@ -381,19 +381,19 @@ void Core::PrependInterval(NodeRef ref, float seconds) {
   sequence->duration += seconds;
 }
 
-void Core::InsertCallback(NodeRef ref, float time, std::function<void()> fn) {
+void Core::InsertCallback(NodeRef ref, float time, Callback fn) {
   if (Node* sequence = FindBuildingSequence(ref)) {
     AddCallback(*sequence, std::max(0.0f, time), std::move(fn));
   }
 }
 
-void Core::AppendCallback(NodeRef ref, std::function<void()> fn) {
+void Core::AppendCallback(NodeRef ref, Callback fn) {
   if (Node* sequence = FindBuildingSequence(ref)) {
     AddCallback(*sequence, sequence->duration, std::move(fn));
   }
 }
 
-void Core::AddCallback(Node& sequence, double at, std::function<void()> fn) {
+void Core::AddCallback(Node& sequence, double at, Callback fn) {
   if (!fn) return;
   sequence.lastInsert = at;
   sequence.duration = std::max(sequence.duration, at);

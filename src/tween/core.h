@@ -53,9 +53,9 @@ class Core {
   void SetLoops(NodeRef ref, int count, LoopType type);
   void SetDelay(NodeRef ref, float seconds);
   void SetTarget(NodeRef ref, TargetId target);
-  void SetOnStart(NodeRef ref, std::function<void()> fn);
-  void SetOnUpdate(NodeRef ref, std::function<void()> fn);
-  void SetOnComplete(NodeRef ref, std::function<void()> fn);
+  void SetOnStart(NodeRef ref, Callback fn);
+  void SetOnUpdate(NodeRef ref, Callback fn);
+  void SetOnComplete(NodeRef ref, Callback fn);
   void SetEase(NodeRef ref, Ease ease, float overshoot, float period);
   void SetSnapping(NodeRef ref, bool snapping);
   void SetShortestAngles(NodeRef ref, bool shortest);
@@ -63,8 +63,8 @@ class Core {
   void Insert(NodeRef sequence, NodeRef item, Placement placement, float time);
   void AppendInterval(NodeRef sequence, float seconds);
   void PrependInterval(NodeRef sequence, float seconds);
-  void InsertCallback(NodeRef sequence, float time, std::function<void()> fn);
-  void AppendCallback(NodeRef sequence, std::function<void()> fn);
+  void InsertCallback(NodeRef sequence, float time, Callback fn);
+  void AppendCallback(NodeRef sequence, Callback fn);
 
  private:
   NodeRef Ref(std::uint32_t index) const { return {index, pool_[index].generation}; }
@@ -91,7 +91,7 @@ class Core {
   // Puts a tween that completed when it was made back to its start, so a sequence can play it.
   void Revive(Node& node);
   void AddItem(Node& sequence, SeqItem item);
-  void AddCallback(Node& sequence, double at, std::function<void()> fn);
+  void AddCallback(Node& sequence, double at, Callback fn);
   // Frees killed roots and drops nodes that a sequence now owns. Never runs inside a callback.
   void Sweep();
 

@@ -24,7 +24,7 @@ struct SeqItem {
   double start = 0;
   double end = 0;
   std::uint32_t node = kNoNode;
-  std::function<void()> callback;
+  Callback callback;
 };
 
 struct Node {
@@ -55,9 +55,9 @@ struct Node {
   std::int64_t cycle = 0;
   double position = 0;
 
-  std::function<void()> onStart;
-  std::function<void()> onUpdate;
-  std::function<void()> onComplete;
+  Callback onStart;
+  Callback onUpdate;
+  Callback onComplete;
 
   // Tweener.
   AnyAccessor access;

@@ -2,6 +2,23 @@
 
 namespace tween::detail {
 
+NodePool::NodePool() {
+  // A game's worth of slots up front, each with room for a short sequence's items and a shake's
+  // waypoints, so that the first games do not grow the pool frame by frame.
+  free_.reserve(kInitialSlots);
+  for (std::uint32_t i = 0; i < kInitialSlots; ++i)
+    Grow();
+  for (std::uint32_t i = kInitialSlots; i > 0; --i)
+    free_.push_back(i - 1);
+}
+
+void NodePool::Grow() {
+  Node& node = nodes_.emplace_back();
+  node.items.reserve(kItemsReserved);
+  node.shakePath.offsets.reserve(kShakePointsReserved);
+  node.shakePath.durations.reserve(kShakePointsReserved);
+}
+
 std::uint32_t NodePool::Acquire(NodeKind kind) {
   std::uint32_t index;
   if (!free_.empty()) {
@@ -9,7 +26,7 @@ std::uint32_t NodePool::Acquire(NodeKind kind) {
     free_.pop_back();
   } else {
     index = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.emplace_back();
+    Grow();
     // Release never has to grow the free list, so freeing stays allocation-free.
     free_.reserve(nodes_.size());
   }

@@ -12,6 +12,12 @@ namespace tween::detail {
 // released slots are reused, so a steady game stops allocating once the pool has grown.
 class NodePool {
  public:
+  static constexpr std::uint32_t kInitialSlots = 128;
+  static constexpr std::size_t kItemsReserved = 8;
+  static constexpr std::size_t kShakePointsReserved = 32;
+
+  NodePool();
+
   std::uint32_t Acquire(NodeKind kind);
   // Frees the node and everything nested in it.
   void Release(std::uint32_t index);
@@ -23,6 +29,8 @@ class NodePool {
   const Node* Find(std::uint32_t index, std::uint32_t generation) const;
 
  private:
+  void Grow();
+
   std::deque<Node> nodes_;
   std::vector<std::uint32_t> free_;
 };

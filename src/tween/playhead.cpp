@@ -250,10 +250,10 @@ void Playhead::ApplyValue(Node& node, double position) {
   Write(node.access, value, node.snapping);
 }
 
-bool Playhead::Fire(Node& node, std::function<void()> Node::*callback) {
+bool Playhead::Fire(Node& node, Callback Node::*callback) {
   if (!(node.*callback)) return Alive();
   // Moved out while it runs, so a callback that replaces itself does not destroy the running one.
-  std::function<void()> fn = std::move(node.*callback);
+  Callback fn = std::move(node.*callback);
   node.*callback = nullptr;
   fn();
   if (!(node.*callback)) node.*callback = std::move(fn);

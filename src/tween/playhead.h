@@ -43,7 +43,7 @@ class Playhead {
   // Puts every nested node at its end, first first, without callbacks.
   bool FastForward(std::uint32_t index);
   void ApplyValue(Node& node, double position);
-  bool Fire(Node& node, std::function<void()> Node::*callback);
+  bool Fire(Node& node, Callback Node::*callback);
   void Finish(Node& node);
 
   NodePool& pool_;

@@ -37,12 +37,12 @@ SequenceHandle SequenceHandle::PrependInterval(float seconds) {
   return *this;
 }
 
-SequenceHandle SequenceHandle::AppendCallback(std::function<void()> fn) {
+SequenceHandle SequenceHandle::AppendCallback(Callback fn) {
   if (core_ != nullptr) core_->AppendCallback(ref_, std::move(fn));
   return *this;
 }
 
-SequenceHandle SequenceHandle::InsertCallback(float time, std::function<void()> fn) {
+SequenceHandle SequenceHandle::InsertCallback(float time, Callback fn) {
   if (core_ != nullptr) core_->InsertCallback(ref_, time, std::move(fn));
   return *this;
 }
@@ -62,17 +62,17 @@ SequenceHandle SequenceHandle::SetTarget(TargetId target) {
   return *this;
 }
 
-SequenceHandle SequenceHandle::OnStart(std::function<void()> fn) {
+SequenceHandle SequenceHandle::OnStart(Callback fn) {
   if (core_ != nullptr) core_->SetOnStart(ref_, std::move(fn));
   return *this;
 }
 
-SequenceHandle SequenceHandle::OnUpdate(std::function<void()> fn) {
+SequenceHandle SequenceHandle::OnUpdate(Callback fn) {
   if (core_ != nullptr) core_->SetOnUpdate(ref_, std::move(fn));
   return *this;
 }
 
-SequenceHandle SequenceHandle::OnComplete(std::function<void()> fn) {
+SequenceHandle SequenceHandle::OnComplete(Callback fn) {
   if (core_ != nullptr) core_->SetOnComplete(ref_, std::move(fn));
   return *this;
 }

@@ -25,15 +25,15 @@ class SequenceHandle : public Handle {
   SequenceHandle AppendInterval(float seconds);
   // Moves everything already placed later by `seconds`.
   SequenceHandle PrependInterval(float seconds);
-  SequenceHandle AppendCallback(std::function<void()> fn);
-  SequenceHandle InsertCallback(float time, std::function<void()> fn);
+  SequenceHandle AppendCallback(Callback fn);
+  SequenceHandle InsertCallback(float time, Callback fn);
 
   SequenceHandle SetLoops(int count, LoopType type = LoopType::Restart);
   SequenceHandle SetDelay(float seconds);
   SequenceHandle SetTarget(TargetId target);
-  SequenceHandle OnStart(std::function<void()> fn);
-  SequenceHandle OnUpdate(std::function<void()> fn);
-  SequenceHandle OnComplete(std::function<void()> fn);
+  SequenceHandle OnStart(Callback fn);
+  SequenceHandle OnUpdate(Callback fn);
+  SequenceHandle OnComplete(Callback fn);
 
  private:
   using Handle::Handle;

@@ -40,17 +40,17 @@ TweenHandle TweenHandle::SetShortestAngles(bool shortest) {
   return *this;
 }
 
-TweenHandle TweenHandle::OnStart(std::function<void()> fn) {
+TweenHandle TweenHandle::OnStart(Callback fn) {
   if (core_ != nullptr) core_->SetOnStart(ref_, std::move(fn));
   return *this;
 }
 
-TweenHandle TweenHandle::OnUpdate(std::function<void()> fn) {
+TweenHandle TweenHandle::OnUpdate(Callback fn) {
   if (core_ != nullptr) core_->SetOnUpdate(ref_, std::move(fn));
   return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> fn) {
+TweenHandle TweenHandle::OnComplete(Callback fn) {
   if (core_ != nullptr) core_->SetOnComplete(ref_, std::move(fn));
   return *this;
 }

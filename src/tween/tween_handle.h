@@ -29,12 +29,12 @@ class TweenHandle : public Handle {
   // Treats the values as angles in degrees and turns each the short way round.
   TweenHandle SetShortestAngles(bool shortest = true);
   // Runs when the tween first runs, after reading its start value and before writing.
-  TweenHandle OnStart(std::function<void()> fn);
+  TweenHandle OnStart(Callback fn);
   // Runs after each frame's write.
-  TweenHandle OnUpdate(std::function<void()> fn);
+  TweenHandle OnUpdate(Callback fn);
   // Runs when the end is reached; on a zero-length tween, which completed when it was made, at
   // once.
-  TweenHandle OnComplete(std::function<void()> fn);
+  TweenHandle OnComplete(Callback fn);
 
  private:
   using Handle::Handle;

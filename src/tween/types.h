@@ -1,7 +1,13 @@
 #pragma once
 
+#include "engine/inline_function.h"
+
 // Small shared definitions of the tween library.
 namespace tween {
+
+// A tween's or sequence's callback. Captures of up to 56 bytes (a few pointers and numbers, or a
+// std::function) are kept inline, so making a tween with a callback allocates nothing.
+using Callback = engine::InlineFunction<void()>;
 
 // Identifies the object a tween animates, so every tween on it can be found and killed at once.
 using TargetId = const void*;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/player_prefs.h"
@@ -55,6 +57,50 @@ TEST_F(PrefsTest, SavedValuesSurviveAReload) {
   EXPECT_TRUE(again.HasKey("Shuffle"));
   EXPECT_EQ(again.GetString("UserId"), "Id_\xC3\xA9");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "prefs.json.tmp"));
+}
+
+TEST_F(PrefsTest, OnlyARealChangeMakesTheStoreDirty) {
+  PlayerPrefs p(file(), log_);
+  p.SetInt("BestStreak", 4);
+  p.SetFloat("Question", 6.5f);
+  p.SetString("UserName", "Player_42");
+  p.Save();
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    bool dirty;
+  };
+  const Case cases[] = {
+      {"same int", [&] { p.SetInt("BestStreak", 4); }, false},
+      {"same float", [&] { p.SetFloat("Question", 6.5f); }, false},
+      {"same string", [&] { p.SetString("UserName", "Player_42"); }, false},
+      {"other int", [&] { p.SetInt("BestStreak", 5); }, true},
+      {"other float", [&] { p.SetFloat("Question", 7); }, true},
+      {"other string", [&] { p.SetString("UserName", "Player_43"); }, true},
+      {"same number as another type", [&] { p.SetFloat("BestStreak", 5); }, true},
+      {"new key", [&] { p.SetInt("NewUser", 0); }, true},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    EXPECT_EQ(p.dirty(), c.dirty) << c.what;
+    p.Save();
+  }
+}
+
+TEST_F(PrefsTest, EverySaveWritesTheContentsOfItsMoment) {
+  // Saves reuse the snapshot buffers; each written file must be that save's contents.
+  PlayerPrefs p(file(), log_);
+  for (int i = 0; i < 50; ++i) {
+    p.SetInt("BestStreak", i);
+    p.SetString("UserName", std::string(static_cast<std::size_t>(i % 7) * 10, 'x'));
+    if (i % 10 == 0) p.SetInt("Key" + std::to_string(i), i);
+    p.Save();
+    if (i % 5 == 0) {
+      p.Flush();
+      PlayerPrefs read(file(), log_);
+      EXPECT_EQ(read.entries(), p.entries()) << i;
+    }
+  }
 }
 
 TEST_F(PrefsTest, UnsavedChangesAreNotWritten) {

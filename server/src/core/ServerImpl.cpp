@@ -193,6 +193,7 @@ void ServerImpl::Teardown() {
   // Streams end first so that the HTTP threads they hold are free to finish.
   if (watch_) watch_->Stop();
   if (http_) http_->Stop();
+  if (boards_) boards_->StopFollowing();
   if (store_) store_->Stop();
   http_.reset();
   router_.reset();

@@ -22,6 +22,7 @@ class BoardIndex {
   void Insert(const Key& key) { tree_.insert(key); }
   void Erase(const Key& key) { tree_.erase(key); }
   std::size_t Size() const { return tree_.size(); }
+  bool Contains(const Key& key) const { return tree_.find(key) != tree_.end(); }
   // How many entries rank before `key` (its 0-based place, whether or not it is present).
   std::size_t Before(const Key& key) const { return tree_.order_of_key(key); }
   // Up to `take` keys from place `skip` on, in order.

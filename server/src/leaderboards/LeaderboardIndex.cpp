@@ -13,6 +13,12 @@ constexpr std::int64_t kPage = 50000;
 constexpr std::string_view kLogAfter =
     "SELECT id, board, old_key, old_seq, new_key, new_seq FROM lb_log WHERE id > $1 "
     "ORDER BY id LIMIT $2";
+// With the entry now at the row's new place, if it is still there; if it moved on since, a
+// later row of the log brings it.
+constexpr std::string_view kLogAfterWithDetails =
+    "SELECT l.id, l.board, l.old_key, l.old_seq, l.new_key, l.new_seq, e.owner, e.name, e.score, "
+    "e.extra FROM lb_log l LEFT JOIN lb_entries e ON e.board = l.board AND e.sort_key = "
+    "l.new_key AND e.seq = l.new_seq WHERE l.id > $1 ORDER BY l.id LIMIT $2";
 
 std::int64_t PrunedThrough(Connection& db) {
   const Rows rows = db.Query("SELECT value FROM counters WHERE name = 'lb_log_pruned'");
@@ -21,10 +27,32 @@ std::int64_t PrunedThrough(Connection& db) {
 
 }  // namespace
 
+void LeaderboardIndex::Mirror::Place(const BoardIndex::Key& key, EntryRecord record) {
+  Remove(key);
+  const auto placed = byKey.emplace(key, std::move(record)).first;
+  const std::string_view owner = placed->second.owner;
+  byOwner.erase(owner);  // the owner's older place, if its row has not come yet
+  byOwner.emplace(owner, key);
+}
+
+void LeaderboardIndex::Mirror::Remove(const BoardIndex::Key& key) {
+  const auto found = byKey.find(key);
+  if (found == byKey.end()) return;
+  const auto owner = byOwner.find(std::string_view(found->second.owner));
+  if (owner != byOwner.end() && owner->second == key) byOwner.erase(owner);
+  byKey.erase(found);
+}
+
 void LeaderboardIndex::Track(const std::vector<std::int64_t>& boards) {
   std::unique_lock lock(mutex_);
-  for (const auto board : boards)
+  for (const auto board : boards) {
     boards_[board];
+    mirrors_[board];
+  }
+}
+
+std::string_view LeaderboardIndex::LogQuery() const {
+  return mirrored_ ? kLogAfterWithDetails : kLogAfter;
 }
 
 std::int64_t LeaderboardIndex::Cursor() const {
@@ -34,6 +62,7 @@ std::int64_t LeaderboardIndex::Cursor() const {
 
 void LeaderboardIndex::Rebuild(Connection& db) {
   std::map<std::int64_t, BoardIndex> fresh;
+  std::map<std::int64_t, Mirror> freshMirrors;
   std::int64_t cursor = 0;
   db.BeginSnapshot();
   try {
@@ -45,15 +74,23 @@ void LeaderboardIndex::Rebuild(Connection& db) {
         fresh[board];
     }
     for (auto& [board, index] : fresh) {
+      Mirror& mirror = freshMirrors[board];
       // Keyset pages along the board's own index, so memory stays bounded on big boards.
       BoardIndex::Key after{INT64_MIN, INT64_MIN};
       while (true) {
-        const Rows rows = db.Query(
-            "SELECT sort_key, seq FROM lb_entries WHERE board = $1 AND (sort_key, seq) > ($2, $3) "
-            "ORDER BY sort_key, seq LIMIT $4",
-            {board, after.first, after.second, kPage});
-        for (const Row& row : rows)
-          index.Insert({row.Int(0), row.Int(1)});
+        const Rows rows =
+            db.Query(mirrored_ ? "SELECT sort_key, seq, owner, name, score, extra FROM lb_entries "
+                                 "WHERE board = $1 AND (sort_key, seq) > ($2, $3) "
+                                 "ORDER BY sort_key, seq LIMIT $4"
+                               : "SELECT sort_key, seq FROM lb_entries WHERE board = $1 AND "
+                                 "(sort_key, seq) > ($2, $3) ORDER BY sort_key, seq LIMIT $4",
+                     {board, after.first, after.second, kPage});
+        for (const Row& row : rows) {
+          const BoardIndex::Key key{row.Int(0), row.Int(1)};
+          index.Insert(key);
+          if (mirrored_)
+            mirror.Place(key, {row.Text(2), row.Text(3), row.Int(4), row.Text(5), key});
+        }
         if (static_cast<std::int64_t>(rows.size()) < kPage) break;
         after = {rows.back().Int(0), rows.back().Int(1)};
       }
@@ -69,6 +106,7 @@ void LeaderboardIndex::Rebuild(Connection& db) {
   }
   std::unique_lock lock(mutex_);
   boards_ = std::move(fresh);
+  mirrors_ = std::move(freshMirrors);
   cursor_ = cursor;
 }
 
@@ -81,15 +119,25 @@ void LeaderboardIndex::Apply(const Rows& rows) {
     if (board != boards_.end()) {
       if (!row.IsNull(2)) board->second.Erase({row.Int(2), row.Int(3)});
       if (!row.IsNull(4)) board->second.Insert({row.Int(4), row.Int(5)});
+      if (mirrored_) ApplyDetails(mirrors_[board->first], row);
     }
     cursor_ = id;
+  }
+}
+
+void LeaderboardIndex::ApplyDetails(Mirror& mirror, const Row& row) {
+  if (!row.IsNull(2)) mirror.Remove({row.Int(2), row.Int(3)});
+  // Details come with the row when the entry is still at its new place.
+  if (!row.IsNull(4) && !row.IsNull(6)) {
+    const BoardIndex::Key key{row.Int(4), row.Int(5)};
+    mirror.Place(key, {row.Text(6), row.Text(7), row.Int(8), row.Text(9), key});
   }
 }
 
 void LeaderboardIndex::CatchUp(Connection& db) {
   while (true) {
     const std::int64_t from = Cursor();
-    const Rows rows = db.Query(kLogAfter, {from, kPage});
+    const Rows rows = db.Query(LogQuery(), {from, kPage});
     if (rows.empty()) return;
     // Ids skip after a rolled-back transaction; a skip over pruned rows means our view of
     // the log is incomplete and the index must be rebuilt.
@@ -105,7 +153,7 @@ void LeaderboardIndex::CatchUp(Connection& db) {
 void LeaderboardIndex::ReadOwnLog(Connection& db) {
   ownFrom_ = Cursor();
   ownRows_.reset();
-  db.QueryLater(kLogAfter, {ownFrom_, kPage}, [this](Rows rows) { ownRows_ = std::move(rows); });
+  db.QueryLater(LogQuery(), {ownFrom_, kPage}, [this](Rows rows) { ownRows_ = std::move(rows); });
 }
 
 void LeaderboardIndex::ApplyOwnLog(Connection& db) {

@@ -6,9 +6,13 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "leaderboards/BoardIndex.h"
+#include "leaderboards/LeaderboardRepository.h"
 #include "storage/Row.h"
 
 namespace tintrix::server {
@@ -23,8 +27,29 @@ class Store;
 // database. A process that fell behind the pruned part of the log rebuilds from the entries.
 class LeaderboardIndex {
  public:
+  // Entry details by place and places by owner, kept beside the tree when mirroring.
+  struct Mirror {
+    struct KeyHash {
+      std::size_t operator()(const BoardIndex::Key& k) const noexcept {
+        return std::hash<std::int64_t>()(k.first * 1000003 ^ k.second);
+      }
+    };
+    std::unordered_map<BoardIndex::Key, EntryRecord, KeyHash> byKey;
+    // Owner ids point into byKey's records (map nodes keep their place), so each id is stored
+    // once; every one names a record held under the key it maps to.
+    std::unordered_map<std::string_view, BoardIndex::Key> byOwner;
+
+    // The record at `key` for its owner, replacing what either held.
+    void Place(const BoardIndex::Key& key, EntryRecord record);
+    void Remove(const BoardIndex::Key& key);
+  };
+
   // The boards (by number) to index; log rows of other boards are skipped.
   void Track(const std::vector<std::int64_t>& boards);
+  // Also keeps every entry's details in memory, following them through the log (PostgreSQL,
+  // whose log records detail changes): reads then need no database round trip. Before Rebuild.
+  void SetMirrored(bool mirrored) { mirrored_ = mirrored; }
+  bool mirrored() const { return mirrored_; }
 
   // Loads every entry of the known boards in one snapshot.
   void Rebuild(Connection& db);
@@ -47,11 +72,19 @@ class LeaderboardIndex {
     std::shared_lock lock(mutex_);
     return fn(boards_.at(board));
   }
+  // The board's tree and mirror together, under one lock (mirrored only).
+  template <class F>
+  auto WithMirror(std::int64_t board, F&& fn) const {
+    std::shared_lock lock(mutex_);
+    return fn(boards_.at(board), mirrors_.at(board));
+  }
 
   std::int64_t Cursor() const;
 
  private:
   void Apply(const Rows& rows);
+  static void ApplyDetails(Mirror& mirror, const Row& row);
+  std::string_view LogQuery() const;
 
   std::mutex followMutex_;
   std::atomic<std::uint64_t> followsStarted_{0};
@@ -59,6 +92,8 @@ class LeaderboardIndex {
 
   mutable std::shared_mutex mutex_;
   std::map<std::int64_t, BoardIndex> boards_;
+  std::map<std::int64_t, Mirror> mirrors_;
+  bool mirrored_ = false;
   std::int64_t cursor_ = 0;
   std::int64_t prunedThrough_ = -1;  // -1: not read yet
 

@@ -14,12 +14,41 @@
 
 namespace tintrix::server {
 LeaderboardService::LeaderboardService(Store& store, std::vector<LeaderboardConfig> boards,
-                                       std::int64_t logRetention, const Logger& logger)
-    : store_(store), logger_(logger), logRetention_(logRetention) {
+                                       std::int64_t logRetention, const Logger& logger,
+                                       std::chrono::milliseconds followInterval)
+    : store_(store), logger_(logger), logRetention_(logRetention), followInterval_(followInterval) {
   for (auto& board : boards) {
     order_.push_back(board.key);
     std::string key = board.key;
     boards_.emplace(std::move(key), Board{0, std::move(board)});
+  }
+}
+
+LeaderboardService::~LeaderboardService() {
+  StopFollowing();
+}
+
+void LeaderboardService::StopFollowing() {
+  {
+    std::lock_guard lock(followerMutex_);
+    stopFollowing_ = true;
+  }
+  followerWake_.notify_all();
+  if (follower_.joinable()) follower_.join();
+}
+
+void LeaderboardService::FollowLoop() {
+  std::unique_lock lock(followerMutex_);
+  while (!followerWake_.wait_for(lock, followInterval_, [this] { return stopFollowing_; })) {
+    lock.unlock();
+    try {
+      index_.Follow(store_);
+    } catch (const std::exception& e) {
+      // The next round tries again; reads go on with the index as it is.
+      logger_.Warning(std::string("leaderboard index: following the change log failed: ") +
+                      e.what());
+    }
+    lock.lock();
   }
 }
 
@@ -34,6 +63,7 @@ void LeaderboardService::Load() {
     }
   });
   index_.Track(ids);
+  index_.SetMirrored(store_.GetDialect() == Dialect::Postgres);
   store_.Read([&](Connection& db) {
     index_.Rebuild(db);
     if (db.GetDialect() == Dialect::Sqlite) nextSeq_ = entries::LargestSeq(db) + 1;
@@ -52,6 +82,9 @@ void LeaderboardService::Load() {
                           index_.ApplyOwnLog(db);
                           index_.Prune(db, logRetention_);
                         }});
+  if (store_.GetDialect() == Dialect::Postgres && !follower_.joinable()) {
+    follower_ = std::thread([this] { FollowLoop(); });
+  }
 }
 
 const Board& LeaderboardService::Find(const std::string& key) const {
@@ -140,7 +173,23 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
     throw ApiError::BadRequest(
         "INVALID_QUERY", "skip must be 0 or more and take 0 to " + std::to_string(kMaxTake) + ".");
   }
-  Follow();
+  if (index_.mirrored()) {
+    // Ranks and details from memory, as the follower last left them: no database round trip.
+    return index_.WithMirror(board, [&](const BoardIndex& index,
+                                        const LeaderboardIndex::Mirror& mirror) {
+      const auto keys = index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
+      Json list = Json::array();
+      for (std::size_t at = 0; at < keys.size(); ++at) {
+        const auto found = mirror.byKey.find(keys[at]);
+        if (found == mirror.byKey.end()) continue;  // moved on; the next follow places it
+        list.push_back(EntryJson(found->second, skip + static_cast<std::int64_t>(at) + 1,
+                                 uid && *uid == found->second.owner));
+      }
+      Json out;
+      out["entries"] = std::move(list);
+      return out;
+    });
+  }
   return store_.Read([&](Connection& db) {
     const auto keys = index_.WithBoard(board, [&](const BoardIndex& index) {
       return index.Range(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
@@ -168,23 +217,43 @@ LeaderboardService::Json LeaderboardService::Top(const std::string& key, std::in
 
 LeaderboardService::Json LeaderboardService::Mine(const std::string& key, const std::string& uid) {
   const std::int64_t board = Find(key).id;
-  Follow();
-  return store_.Read([&](Connection& db) {
-    const auto entry = entries::Find(db, board, uid);
-    if (!entry) {
-      throw ApiError::NotFound("ENTRY_NOT_FOUND", "You have no entry on this board.");
-    }
-    const auto before =
-        index_.WithBoard(board, [&](const BoardIndex& index) { return index.Before(entry->key); });
-    Json out;
-    out["entry"] = EntryJson(*entry, static_cast<std::int64_t>(before) + 1, true);
-    return out;
-  });
+  if (index_.mirrored()) {
+    std::optional<Json> mine = index_.WithMirror(
+        board,
+        [&](const BoardIndex& index,
+            const LeaderboardIndex::Mirror& mirror) -> std::optional<Json> {
+          const auto place = mirror.byOwner.find(std::string_view(uid));
+          if (place == mirror.byOwner.end()) return std::nullopt;
+          const auto found = mirror.byKey.find(place->second);
+          if (found == mirror.byKey.end()) return std::nullopt;
+          Json out;
+          out["entry"] = EntryJson(
+              found->second, static_cast<std::int64_t>(index.Before(place->second)) + 1, true);
+          return out;
+        });
+    if (mine) return *mine;
+    // Not in the mirror: no entry, or one made through another server moments ago.
+  }
+  const auto entry = store_.Read([&](Connection& db) { return entries::Find(db, board, uid); });
+  if (!entry) {
+    throw ApiError::NotFound("ENTRY_NOT_FOUND", "You have no entry on this board.");
+  }
+  // The stored entry is the truth; an index that does not hold its key yet has not followed
+  // the write (made through another server process), so it follows now.
+  const auto indexed = [&] {
+    return index_.WithBoard(board,
+                            [&](const BoardIndex& index) { return index.Contains(entry->key); });
+  };
+  if (!indexed()) Follow();
+  const auto before =
+      index_.WithBoard(board, [&](const BoardIndex& index) { return index.Before(entry->key); });
+  Json out;
+  out["entry"] = EntryJson(*entry, static_cast<std::int64_t>(before) + 1, true);
+  return out;
 }
 
 LeaderboardService::Json LeaderboardService::Count(const std::string& key) {
   const std::int64_t board = Find(key).id;
-  Follow();
   Json out;
   out["count"] = index_.WithBoard(board, [](const BoardIndex& index) { return index.Size(); });
   return out;

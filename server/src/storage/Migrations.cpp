@@ -229,9 +229,36 @@ CREATE TABLE push_messages (
 CREATE INDEX push_messages_device ON push_messages(device_id, id);
 )sql";
 
+// PostgreSQL's rank indexes also mirror entry details (name, score, extra), so lb_log records
+// a change of those as well, as a row whose old and new place are the same. SQLite's index
+// reads details from its file and needs no such rows.
+constexpr std::string_view kSqliteV2 = "SELECT 1;";
+constexpr std::string_view kPostgresV2 = R"sql(
+CREATE OR REPLACE FUNCTION lb_entries_log() RETURNS trigger LANGUAGE plpgsql AS $fn$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO lb_log(board, old_key, old_seq, new_key, new_seq)
+    VALUES (NEW.board, NULL, NULL, NEW.sort_key, NEW.seq);
+  ELSIF TG_OP = 'UPDATE' THEN
+    IF OLD.sort_key IS DISTINCT FROM NEW.sort_key OR OLD.seq IS DISTINCT FROM NEW.seq
+       OR OLD.name IS DISTINCT FROM NEW.name OR OLD.extra IS DISTINCT FROM NEW.extra
+       OR OLD.score IS DISTINCT FROM NEW.score THEN
+      INSERT INTO lb_log(board, old_key, old_seq, new_key, new_seq)
+      VALUES (NEW.board, OLD.sort_key, OLD.seq, NEW.sort_key, NEW.seq);
+    END IF;
+  ELSE
+    INSERT INTO lb_log(board, old_key, old_seq, new_key, new_seq)
+    VALUES (OLD.board, OLD.sort_key, OLD.seq, NULL, NULL);
+  END IF;
+  RETURN NULL;
+END
+$fn$;
+)sql";
+
 constexpr std::array kMigrations{
     Migration{1, "accounts, nodes, remote configuration, leaderboards, push", kSqliteV1,
               kPostgresV1},
+    Migration{2, "leaderboard log rows for changed entry details", kSqliteV2, kPostgresV2},
 };
 
 // Serialises migrations of several server processes starting at once.

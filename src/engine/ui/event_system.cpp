@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -51,15 +52,19 @@ int SortingOrder(const GameObject& root) {
 
 GameObject* EventSystem::Raycast(Vec2 screenPosition) const {
   const Vec2 point = engine_.screen().ScreenToCanvas(screenPosition);
-  // Roots draw in sorting order (stable), later ones on top; the last hit is the topmost.
-  // A kept buffer: the focus frame asks every frame, and a steady frame allocates nothing.
-  std::vector<GameObject*>& roots = sortedRoots_;
-  roots.assign(engine_.world().roots().begin(), engine_.world().roots().end());
-  std::stable_sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) {
-    return SortingOrder(*a) < SortingOrder(*b);
-  });
+  // Roots draw in sorting order (stable), later ones on top; the last hit is the topmost. An
+  // insertion sort into a kept vector: stable without the buffer std::stable_sort asks for.
+  const std::vector<GameObject*>& roots = engine_.world().roots();
+  sortedRoots_.clear();
+  for (GameObject* root : roots) {
+    const int order = SortingOrder(*root);
+    auto at = sortedRoots_.end();
+    while (at != sortedRoots_.begin() && SortingOrder(**(at - 1)) > order)
+      --at;
+    sortedRoots_.insert(at, root);
+  }
   GameObject* best = nullptr;
-  for (GameObject* root : roots)
+  for (GameObject* root : sortedRoots_)
     RaycastVisit(*root, point, false, {}, best);
   return best;
 }

@@ -45,6 +45,7 @@ class EventSystem {
   static Component* FindHandler(GameObject* from, bool (Component::*test)() const);
 
   Engine& engine_;
+  mutable std::vector<GameObject*> sortedRoots_;  // kept between presses: no allocation per press
   Component* pressed_ = nullptr;
   Component* dragHandler_ = nullptr;
   bool dragging_ = false;
@@ -52,7 +53,6 @@ class EventSystem {
   Vec2 lastDragCanvas_;
   InputField* focused_ = nullptr;
   KeyNavigation navigation_;
-  mutable std::vector<GameObject*> sortedRoots_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -334,7 +336,21 @@ TINTRIX_INSTANTIATE_FOR_STORES(LeaderboardApi);
 // follows the others' changes through the database's change log.
 class SharedDatabaseLeaderboards : public ApiTest {};
 
-TEST_P(SharedDatabaseLeaderboards, EveryServerSeesTheOthersChangesAtOnce) {
+// Other processes' changes arrive through the follower, within its interval plus a catch-up
+// query; the slack here is for a loaded test machine, not the bound itself.
+constexpr auto kFollowSlack = std::chrono::seconds(3);
+
+// Polls until `holds` or the slack has passed; says whether it held.
+bool Eventually(const std::function<bool()>& holds) {
+  const auto deadline = std::chrono::steady_clock::now() + kFollowSlack;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST_P(SharedDatabaseLeaderboards, EveryServerSeesTheOthersChangesWithinTheFollowInterval) {
   Config config = TestConfig(Database());
   TestServer second(Database(), config);
   HttpClient other = second.Client();
@@ -351,18 +367,66 @@ TEST_P(SharedDatabaseLeaderboards, EveryServerSeesTheOthersChangesAtOnce) {
                 .status,
             200);
   for (HttpClient* client : {&Http(), &other}) {
-    EXPECT_EQ(client->Get("/v1/leaderboards/" + kSurvival + "/count").Json()["count"], 2);
+    EXPECT_TRUE(Eventually([&] {
+      return client->Get("/v1/leaderboards/" + kSurvival + "/count").Json()["count"] == 2;
+    }));
+    EXPECT_TRUE(Eventually([&] {
+      return client->Get("/v1/leaderboards/" + kSurvival + "/entries?take=1")
+                 .Json()["entries"][0]["name"] == "B";
+    }));
     EXPECT_EQ(client->Get("/v1/leaderboards/" + kSurvival + "/entries/me", a.token)
                   .Json()["entry"]["rank"],
               2);
-    EXPECT_EQ(client->Get("/v1/leaderboards/" + kSurvival + "/entries?take=1")
-                  .Json()["entries"][0]["name"],
-              "B");
   }
   ASSERT_EQ(other.Delete("/v1/accounts/me", b.token).status, 204);
-  EXPECT_EQ(
-      Http().Get("/v1/leaderboards/" + kSurvival + "/entries/me", a.token).Json()["entry"]["rank"],
-      1);
+  EXPECT_TRUE(Eventually([&] {
+    return Http()
+               .Get("/v1/leaderboards/" + kSurvival + "/entries/me", a.token)
+               .Json()["entry"]["rank"] == 1;
+  }));
+}
+
+// A player's own writes are read back at once on the server that took them, and within the
+// follow interval on another one.
+TEST_P(SharedDatabaseLeaderboards, APlayersOwnWritesAreReadBackAtOnce) {
+  Config config = TestConfig(Database());
+  TestServer second(Database(), config);
+  HttpClient other = second.Client();
+  const Player a = SignInAnonymously();
+  const Player b = SignInAnonymously();
+  ASSERT_EQ(Http()
+                .Put("/v1/leaderboards/" + kSurvival + "/entries/me", R"({"name":"B","score":50})",
+                     b.token)
+                .status,
+            200);
+  const auto mine = [&](HttpClient& client) {
+    return client.Get("/v1/leaderboards/" + kSurvival + "/entries/me", a.token).Json()["entry"];
+  };
+  // Rising scores (the board keeps each player's best), written through the servers in turn,
+  // with a new name each time (details change without the place too).
+  int turn = 0;
+  for (int score : {10, 40, 40, 60, 70}) {
+    const bool first = turn % 2 == 0;
+    HttpClient& writer = first ? Http() : other;
+    HttpClient& reader = first ? other : Http();
+    const std::string name = "A" + std::to_string(turn++);
+    ASSERT_EQ(writer
+                  .Put("/v1/leaderboards/" + kSurvival + "/entries/me",
+                       Json{{"name", name}, {"score", score}}.dump(), a.token)
+                  .status,
+              200);
+    const int rank = score > 50 ? 1 : 2;
+    const Json now = mine(writer);
+    EXPECT_EQ(now["score"], score);
+    EXPECT_EQ(now["name"], name);
+    EXPECT_EQ(now["rank"], rank) << score;
+    const Json top = writer.Get("/v1/leaderboards/" + kSurvival + "/entries?take=2").Json();
+    EXPECT_EQ(top["entries"][rank - 1]["name"], name);
+    EXPECT_TRUE(Eventually([&] {
+      const Json there = mine(reader);
+      return there["name"] == name && there["score"] == score && there["rank"] == rank;
+    })) << score;
+  }
 }
 
 // The rank in an upload's answer counts entries that another server wrote just before.

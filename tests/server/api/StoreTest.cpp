@@ -5,6 +5,7 @@
 
 #include "core/ApiError.h"
 #include "core/Logger.h"
+#include "storage/Migrations.h"
 #include "storage/StorageError.h"
 #include "storage/Store.h"
 #include "support/TestServer.h"
@@ -169,10 +170,12 @@ TEST_P(StoreTest, ReopeningMigratesNothingTwice) {
   store_->Stop();
   store_.reset();
   store_ = Open();
-  const Rows rows = store_->Read(
-      [](Connection& db) { return db.Query("SELECT version FROM schema_migrations"); });
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].Int(0), 1);
+  const Rows rows = store_->Read([](Connection& db) {
+    return db.Query("SELECT version FROM schema_migrations ORDER BY version");
+  });
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(LatestSchemaVersion()));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].Int(0), static_cast<std::int64_t>(i + 1));
 }
 
 // An SQLite file serves one server process; PostgreSQL serves several.
