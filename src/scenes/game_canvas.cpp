@@ -19,6 +19,7 @@
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/in_game_setting.h"
+#include "gameplay/ink_symbols.h"
 #include "gameplay/life_cell.h"
 #include "gameplay/survival.h"
 #include "gameplay/watch_ad.h"
@@ -84,6 +85,10 @@ GameObject& MakeCell(World& w, GameObject* parent) {
   button.targetGraphic = &face;
   button.pressedColor = Color::White();  // the press animation is the feedback
   button.onClick.AddPersistentListener([&cell] { cell.SendColorOnClick(); });
+  // The colour's symbol, shown by InkSymbols with the Symbols setting on.
+  Image& symbol = ui::Panel(w, &o, "Symbol", {0, 0}, {96, 96}, style::kBackground.WithAlpha(0.6f));
+  symbol.raycastTarget = false;
+  symbol.gameObject().SetActive(false);
   // The answer key's badge, shown by the grid's KeyHints while the keyboard is in use.
   Image& badge = ui::Panel(w, &o, "KeyHint", {-kCellSize.x / 2 + 34, kCellSize.y / 2 - 34},
                            {52, 52}, style::kBackground.WithAlpha(0.7f), 26);
@@ -181,6 +186,16 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
   Text& colorText = ui::Label(w, &wordPanel.gameObject(), "ColorText", "", {0, 0}, kWordPanelSize,
                               140, style::kText, TextAnchor::MiddleCenter, true);
   colorText.gameObject().AddComponent<TextAnimate>();
+  Image& wordSymbol =
+      ui::Panel(w, &colorText.gameObject(), "InkSymbol", {0, 0}, {84, 84}, style::kText);
+  wordSymbol.raycastTarget = false;
+  wordSymbol.gameObject().SetActive(false);
+  InkSymbols& inkSymbols = canvas.AddComponent<InkSymbols>();
+  inkSymbols.gameplay = &gp;
+  inkSymbols.word = &colorText;
+  inkSymbols.wordSymbol = &wordSymbol;
+  for (const char* name : art::kSymbols)
+    inkSymbols.symbols.push_back(ui::Sprite(name));
 
   FloatingMessage& message =
       MakeFloater(w, &canvas, "MessageFloater", {0, 10}, 64, {0.6f, 0.6f, 1});
