@@ -43,15 +43,16 @@ Text& RowCaption(World& w, GameObject* box, const std::string& caption, int row)
                    style::kFontBody, style::kText, TextAnchor::MiddleLeft);
 }
 
-constexpr int kLanguageRow = 5;
-constexpr float kLinkGap = 128;
+constexpr int kLanguageRow = 6;
+constexpr float kLinkGap = 122;
 
 // A switch row bound to an accessibility preference.
-void AccessRow(World& w, GameObject* box, const std::string& caption, const char* icon,
-               const char* key, int row, const Settings& settings) {
-  RowIcon(w, box, caption + "Icon", icon, row);
-  RowCaption(w, box, caption, row);
-  ui::SwitchParts parts = ui::Switch(w, box, caption + "Switch", {300, RowY(row)}, false);
+void AccessRow(World& w, GameObject* box, const std::string& name, const std::string& caption,
+               const char* icon, const char* key, int row, const Settings& settings) {
+  RowIcon(w, box, name + "Icon", icon, row);
+  ui::Label(w, box, name + "Caption", caption, {kRowX + 250, RowY(row)}, {360, 90},
+            style::kFontBody, style::kText, TextAnchor::MiddleLeft);
+  ui::SwitchParts parts = ui::Switch(w, box, name + "Switch", {300, RowY(row)}, false);
   AccessSwitch& s = parts.toggle->gameObject().AddComponent<AccessSwitch>();
   s.key = key;
   s.toggle = parts.toggle;
@@ -149,7 +150,10 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
   notify.toggle->onValueChanged.AddPersistentListener(
       [&settings](bool v) { settings.UpdateNotification(v); });
 
-  AccessRow(w, box, "Symbols", art::kSymbols[4], AccessOptions::kSymbolsKey, 4, settings);
+  AccessRow(w, box, "Symbols", "Symbols", art::kSymbols[4], AccessOptions::kSymbolsKey, 4,
+            settings);
+  AccessRow(w, box, "ReduceMotion", "Reduce motion", art::kSparkle, AccessOptions::kReduceMotionKey,
+            5, settings);
 
   RowIcon(w, box, "LanguageIcon", art::kLanguage, kLanguageRow);
   RowCaption(w, box, "Language", kLanguageRow);
@@ -182,7 +186,7 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
   LinkButton(w, box, "AccountButton", "Account", art::kAccount, {0, gridTop - 3 * kLinkGap}, [] {
     if (LoginManager::Instance != nullptr) LoginManager::Instance->OpenAccountPanels();
   });
-  ui::TextButton(w, box, "CloseButton", "Close", {0, -770}, {480, 130}, ui::SecondaryButton(),
+  ui::TextButton(w, box, "CloseButton", "Close", {0, -785}, {480, 130}, ui::SecondaryButton(),
                  [&settings] { settings.CloseSettingsMenu(); });
 
   // The share confirmation floats over the box.
