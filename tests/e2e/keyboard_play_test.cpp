@@ -158,6 +158,32 @@ TEST(KeyboardPlay, SurvivalGameByControllerDpadAndFaceButtons) {
   EXPECT_EQ(game.Wait(), 0);
 }
 
+TEST(KeyboardPlay, TheFocusStaysOnTheTopPanelAndArrowsMoveAFocusedSlider) {
+  TempDir dir;
+  DriverSession game(dir.path(), {"--seed", "3"});
+  ReachGameScene(game);
+  StartMode(game, "PracticeButton");
+  game.Ok("key p");
+  game.Ok("tick 0.6");
+  ASSERT_EQ(GameState(game), "GamePaused");
+  // Only the pause menu's controls are in reach: Tab never lands under it.
+  for (int i = 0; i < 8; ++i) {
+    game.Ok("key tab");
+    EXPECT_EQ(Focus(game).rfind("GameCanvas/PauseMenu/", 0), 0u) << Focus(game);
+  }
+  const std::string music = "GameCanvas/PauseMenu/Box/MusicSlider";
+  FocusOn(game, "key down", music);
+  const double before = game.Ok("get " + music)["components"]["Slider"]["value"];
+  game.Ok("key left");
+  game.Ok("key left");
+  EXPECT_NEAR(game.Ok("get " + music)["components"]["Slider"]["value"].get<double>(), before - 0.2,
+              1e-4);
+  EXPECT_EQ(Focus(game), music);  // left/right move the value, not the focus
+  EXPECT_EQ(GameState(game), "GamePaused");
+  game.Send("quit");
+  EXPECT_EQ(game.Wait(), 0);
+}
+
 TEST(KeyboardPlay, KeysTheScreenCannotUseChangeNothing) {
   TempDir dir;
   DriverSession game(dir.path(), {"--seed", "7"});
