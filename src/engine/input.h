@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,12 @@ class Input {
 
   void Push(InputEvent event) { queue_.push_back(std::move(event)); }
 
+  // While set, a key press goes to `interceptor` first; when it returns true the game never sees
+  // the press (a full-screen advert takes the back key this way).
+  void SetKeyInterceptor(std::function<bool(Key)> interceptor) {
+    interceptor_ = std::move(interceptor);
+  }
+
   bool GetKeyDown(Key key) const { return downThisFrame_[static_cast<int>(key)]; }
   bool GetKey(Key key) const { return held_[static_cast<int>(key)]; }
   Vec2 pointerPosition() const { return pointer_; }
@@ -125,14 +132,14 @@ class Input {
     // Swap so that events pushed while dispatching wait for the next frame.
     processing_.swap(queue_);
     for (const InputEvent& e : processing_) {
-      Apply(e);
-      dispatch(e);
+      if (Apply(e)) dispatch(e);
     }
     processing_.clear();
   }
 
  private:
-  void Apply(const InputEvent& e) {
+  // False when the event was taken by the key interceptor and goes no further.
+  bool Apply(const InputEvent& e) {
     switch (e.type) {
       case InputEvent::Type::PointerDown:
         pointerHeld_ = true;
@@ -148,6 +155,7 @@ class Input {
         pointer_ = e.position;
         break;
       case InputEvent::Type::KeyDown:
+        if (interceptor_ && interceptor_(e.key)) return false;
         keyboardInUse_ = true;
         downThisFrame_[static_cast<int>(e.key)] = true;
         held_[static_cast<int>(e.key)] = true;
@@ -158,8 +166,10 @@ class Input {
       default:
         break;
     }
+    return true;
   }
 
+  std::function<bool(Key)> interceptor_;
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> processing_;
   bool downThisFrame_[static_cast<int>(Key::Count)] = {};

@@ -121,7 +121,7 @@ TEST(KeyboardPlay, SpeedGameByDigitsScoresAsTaps) {
 
 TEST(KeyboardPlay, SurvivalGameByControllerDpadAndFaceButtons) {
   TempDir dir;
-  DriverSession game(dir.path(), {"--seed", "5"});
+  DriverSession game(dir.path(), NoAdvertArgs(dir.path(), {"--seed", "5"}));
   ReachGameScene(game);
   FocusOn(game, "pad down", "MenuCanvas/Content/Modes/SurvivalButton");
   game.Ok("pad a");
