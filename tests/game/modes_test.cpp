@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "data/notice_panel.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game_fixture.h"
 #include "gameplay/end_panel.h"
 #include "gameplay/life_cell.h"
 #include "gameplay/watch_ad.h"
 #include "presentation/floating_message.h"
-#include "engine/ui/slider.h"
 #include "services/haptics.h"
 
 namespace tintrix::testing {
@@ -97,6 +97,35 @@ TEST_F(ModesTest, SpeedCountsWholeSecondsAndAddsPenaltiesOnlyForWrongAnswers) {
   EXPECT_EQ(floater->text(), "+" + std::to_string(Asset(GameMode::Speed).points));
   EXPECT_EQ(floater->color, (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(mode().CurrentStreak, 0);  // Speed keeps no streaks
+}
+
+TEST_F(ModesTest, ADoubleTapInSpeedAnswersOnlyTheQuestionItWasMadeOn) {
+  Start(GameMode::Speed);
+  const int left = mode().questionCount;
+  ColorCell& right = CellFor(true);
+  Tap(right.gameObject());
+  Frames(4);
+  Tap(right.gameObject());  // 0.05 s later: the next question is not on screen yet
+  Seconds(0.5);
+  EXPECT_EQ(mode().questionCount, left - 1);
+  EXPECT_EQ(mode().CorrectAnswer, 1);
+  EXPECT_EQ(mode().Score, 0);  // no penalty for a question the player never saw
+}
+
+TEST_F(ModesTest, ARightTapJustBeforeTheTimeLimitIsNotTimedOut) {
+  for (GameMode m : {GameMode::Practice, GameMode::Survival}) {
+    SCOPED_TRACE(ToString(m));
+    Start(m);
+    while (mode().timeSinceLastCall + 0.1 < mode().questionChangeInterval)
+      Frames(1);
+    const int lives = mode().lives, left = mode().questionCount;
+    Tap(CellFor(true).gameObject());
+    Seconds(0.3);
+    EXPECT_EQ(mode().lives, lives);
+    EXPECT_EQ(mode().CorrectAnswer, 1);
+    EXPECT_EQ(mode().questionCount, m == GameMode::Practice ? left - 1 : left);
+    EXPECT_EQ(mode().Score, mode().Points);
+  }
 }
 
 TEST_F(ModesTest, SpeedRecordStartsAtNoTimeAndAStoredZeroCountsAsNone) {
@@ -281,7 +310,10 @@ TEST_F(RewardTest, WatchedAdvertGivesTheLifeBackAndTheSameQuestionWithAFullTimer
   EXPECT_EQ(gp().colorText, word);
   EXPECT_GT(gp().timer->value(), 0.95f);
   EXPECT_FALSE(Find<WatchAd>().gameObject().activeSelf());
-  EXPECT_TRUE(engine::Engine::Current()->world().FindByPath("GameCanvas/TopBar/LivesHolder/Lives/Life0")->activeSelf());
+  EXPECT_TRUE(engine::Engine::Current()
+                  ->world()
+                  .FindByPath("GameCanvas/TopBar/LivesHolder/Lives/Life0")
+                  ->activeSelf());
 }
 
 TEST_F(RewardTest, ASecondOfferInTheSameGameStartsAgainAtFiveSeconds) {
