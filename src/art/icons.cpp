@@ -225,6 +225,34 @@ void Bell(Svg& s) {
 }
 }  // namespace
 
+// Shapes that differ by outline, not only by size: filled, so they read small beside a word.
+std::vector<std::pair<std::string, std::string>> SymbolIcons() {
+  return {
+      {kSymbols[0], Icon([](Svg& s) { s.Circle(48, 48, 36, kInk); })},
+      {kSymbols[1], Icon([](Svg& s) { s.Path("M48 10 L88 82 H8 Z", kInk); })},
+      {kSymbols[2], Icon([](Svg& s) { s.Rect(14, 14, 68, 68, 4, kInk); })},
+      {kSymbols[3], Icon([](Svg& s) { s.Path("M48 6 L90 48 L48 90 L6 48 Z", kInk); })},
+      {kSymbols[4], Icon([](Svg& s) { s.Path(StarPath(48, 52, 44, 19, 5), kInk); })},
+      {kSymbols[5],
+       Icon([](Svg& s) { s.Path("M36 8 H60 V36 H88 V60 H60 V88 H36 V60 H8 V36 H36 Z", kInk); })},
+      {kSymbols[6],
+       Icon([](Svg& s) { s.Circle(48, 48, 32, "none", "stroke='#ffffff' stroke-width='16'"); })},
+      {kSymbols[7], Icon([](Svg& s) {
+         s.Path(
+             "M48 86 C20 64 6 50 6 32 C6 18 17 8 29 8 C38 8 45 13 48 20 C51 13 58 8 67 8 "
+             "C79 8 90 18 90 32 C90 50 76 64 48 86 Z",
+             kInk);
+       })},
+      {kSymbols[8],
+       Icon([](Svg& s) { s.Path("M60 8 A40 40 0 1 0 88 66 A32 32 0 1 1 60 8 Z", kInk); })},
+      {kSymbols[9], Icon([](Svg& s) {
+         s.Rect(8, 14, 80, 18, 4, kInk);
+         s.Rect(8, 39, 80, 18, 4, kInk);
+         s.Rect(8, 64, 80, 18, 4, kInk);
+       })},
+  };
+}
+
 std::vector<std::pair<std::string, std::string>> UiIcons() {
   return {
       {kPause, Icon([](Svg& s) {

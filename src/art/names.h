@@ -18,6 +18,13 @@ inline constexpr std::array<const char*, 7> kStatIcons = {
     "StatCurrentScore", "StatBestScore",   "StatCorrectAnswers", "StatCorrectPercentage",
     "StatBestStreak",   "StatCurrentTime", "StatBestTime"};
 
+// Colour symbols, by palette colour id 1..10 (entry id - 1): one simple shape per colour, so that
+// an ink can be told without telling hues apart.
+inline constexpr int kSymbolCount = 10;
+inline constexpr std::array<const char*, kSymbolCount> kSymbols = {
+    "SymbolCircle", "SymbolTriangle", "SymbolSquare", "SymbolDiamond", "SymbolStar",
+    "SymbolPlus",   "SymbolRing",     "SymbolHeart",  "SymbolMoon",    "SymbolBars"};
+
 // Leaderboard rank medals: first, second, third.
 inline constexpr std::array<const char*, 3> kMedals = {"MedalFirst", "MedalSecond", "MedalThird"};
 

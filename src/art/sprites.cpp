@@ -20,6 +20,8 @@ void RegisterSprites(engine::Assets& assets) {
     Add(assets, name, {kIconSize, kIconSize}, std::move(svg));
   for (auto& [name, svg] : SwitchIcons())
     Add(assets, name, {kIconSize, kIconSize}, std::move(svg));
+  for (auto& [name, svg] : SymbolIcons())
+    Add(assets, name, {kIconSize, kIconSize}, std::move(svg));
   for (auto& [name, svg] : StatIcons())
     Add(assets, name, {kBadgeSize, kBadgeSize}, std::move(svg));
   for (auto& [name, svg] : LifeMarkers())

@@ -8,7 +8,63 @@
 
 namespace engine {
 
-enum class Key { Escape, Return, Backspace, Tab, Left, Right, Up, Down, Space, Count };
+enum class Key {
+  Escape,
+  Return,
+  Backspace,
+  Tab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Space,
+  P,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Count
+};
+
+// The answer key for a 1-based position (1..8), and back; 0 when the key is not a digit.
+constexpr Key DigitKey(int number) {
+  return static_cast<Key>(static_cast<int>(Key::Digit1) + number - 1);
+}
+constexpr int DigitOf(Key key) {
+  const int n = static_cast<int>(key) - static_cast<int>(Key::Digit1) + 1;
+  return n >= 1 && n <= 8 ? n : 0;
+}
+
+// A game controller's buttons, mapped onto the keys a keyboard player uses: the D-pad moves the
+// focus, A presses, B goes back, Start pauses.
+enum class PadButton { A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight };
+constexpr Key KeyForPadButton(PadButton button) {
+  switch (button) {
+    case PadButton::A:
+    case PadButton::X:
+      return Key::Return;
+    case PadButton::B:
+    case PadButton::Back:
+      return Key::Escape;
+    case PadButton::Y:
+      return Key::Tab;
+    case PadButton::Start:
+      return Key::P;
+    case PadButton::DpadUp:
+      return Key::Up;
+    case PadButton::DpadDown:
+      return Key::Down;
+    case PadButton::DpadLeft:
+      return Key::Left;
+    case PadButton::DpadRight:
+      return Key::Right;
+  }
+  return Key::Escape;
+}
 
 struct InputEvent {
   enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text };
@@ -75,6 +131,8 @@ class Input {
   bool pointerHeld() const { return pointerHeld_; }
   // The primary pointer went down during this frame.
   bool pointerDownThisFrame() const { return pointerDownThisFrame_; }
+  // The player's last press was a key (or a controller button) rather than the pointer.
+  bool keyboardInUse() const { return keyboardInUse_; }
 
   // Engine side: starts a frame and hands out its events in order.
   template <class Fn>
@@ -85,18 +143,19 @@ class Input {
     // Swap so that events pushed while dispatching wait for the next frame.
     processing_.swap(queue_);
     for (const InputEvent& e : processing_) {
-      Apply(e);
-      dispatch(e);
+      if (Apply(e)) dispatch(e);
     }
     processing_.clear();
   }
 
  private:
-  void Apply(const InputEvent& e) {
+  // False when the event was taken by the key interceptor and goes no further.
+  bool Apply(const InputEvent& e) {
     switch (e.type) {
       case InputEvent::Type::PointerDown:
         pointerHeld_ = true;
         pointerDownThisFrame_ = true;
+        keyboardInUse_ = false;
         pointer_ = e.position;
         pressTime_ = e.timestamp;
         break;
@@ -108,7 +167,8 @@ class Input {
         pointer_ = e.position;
         break;
       case InputEvent::Type::KeyDown:
-        if (interceptor_ && interceptor_(e.key)) break;
+        if (interceptor_ && interceptor_(e.key)) return false;
+        keyboardInUse_ = true;
         downThisFrame_[static_cast<int>(e.key)] = true;
         held_[static_cast<int>(e.key)] = true;
         break;
@@ -118,6 +178,7 @@ class Input {
       default:
         break;
     }
+    return true;
   }
 
   std::function<bool(Key)> interceptor_;
@@ -130,6 +191,7 @@ class Input {
   bool pointerDownThisFrame_ = false;
   double pressTime_ = InputEvent::kUnstamped;
   const double* clock_ = nullptr;
+  bool keyboardInUse_ = false;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "gameplay/color_property.h"
 #include "gameplay/gameplay_manager.h"
 #include "services/haptics.h"
+#include "shell/access_options.h"
 #include "shell/game_manager.h"
 
 namespace tintrix {
@@ -67,8 +68,9 @@ void ColorCell::SendColorOnClick() {
     judge(true);
     return;
   }
-  cellAnimate->AnimateCell(CellAnimate::ScaleDownToOriginal, kAnimationTime, UpScale, DownScale,
-                           FlipAxis, judge);
+  const engine::Vec3 rest{1, 1, 1};
+  cellAnimate->AnimateCell(CellAnimate::ScaleDownToOriginal, kAnimationTime, UpScale,
+                           AccessOptions::PopScale(rest, DownScale), FlipAxis, judge);
 }
 
 void ColorCell::Inspect(nlohmann::ordered_json& out) const {

@@ -6,6 +6,7 @@
 #include "engine/inspect.h"
 #include "engine/ui/canvas.h"
 #include "gameplay/game_mode_parent.h"
+#include "shell/access_options.h"
 #include "tween/shortcuts.h"
 
 namespace tintrix {
@@ -36,11 +37,14 @@ void LifeCell::UpdateLifeStatus(bool status, int Id) {
 void LifeCell::PlayShakeAndFadeOut() {
   currentSequence.Kill();
   engine::GameObject& o = gameObject();
-  auto sequence = tween::Sequence(&o)
-                      .Append(tween::DOShakePosition(o, animationDuration, targetShakeStrength,
-                                                     vibarte, randomNess, false, true))
-                      .Join(tween::DOScale(o, originalSize * scaleFactor, animationDuration)
-                                .SetEase(Ease::OutBack));
+  auto sequence =
+      tween::Sequence(&o)
+          .Append(tween::DOShakePosition(o, animationDuration,
+                                         targetShakeStrength * AccessOptions::MotionScale(),
+                                         vibarte, randomNess, false, true))
+          .Join(tween::DOScale(o, AccessOptions::PopScale(originalSize, originalSize * scaleFactor),
+                               animationDuration)
+                    .SetEase(Ease::OutBack));
   if (canvasGroup != nullptr) {
     sequence.Append(tween::DOFade(*canvasGroup, 0, fadeOutDuration).SetEase(Ease::InOutQuad));
     sequence.Join(

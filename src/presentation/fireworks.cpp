@@ -5,6 +5,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
+#include "shell/access_options.h"
 
 namespace tintrix {
 
@@ -43,8 +44,11 @@ void Fireworks::PlayFireworksBehind(engine::GameObject& stage, float time) {
 
 engine::Task<> Fireworks::PlayAfter(float time) {
   co_await engine::WaitForSeconds(time);
-  for (engine::ParticleSystem* ps : fireworksPS)
-    ps->Play();
+  // Reduce motion: no particles.
+  if (!AccessOptions::ReduceMotion()) {
+    for (engine::ParticleSystem* ps : fireworksPS)
+      ps->Play();
+  }
   ++played_;
 }
 

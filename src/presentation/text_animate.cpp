@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/ui/text.h"
+#include "shell/access_options.h"
 #include "tween/shortcuts.h"
 
 namespace tintrix {
@@ -58,7 +59,9 @@ void TextAnimate::AnimatePopup(const std::string& value, Color newColor, Callbac
   engine::GameObject& o = gameObject();
   animatedText->SetText(value);
   tween::Sequence(&o)
-      .Append(tween::DOScale(o, originalScale * upScaleFactor, animationDuration / 2)
+      .Append(tween::DOScale(o,
+                             AccessOptions::PopScale(originalScale, originalScale * upScaleFactor),
+                             animationDuration / 2)
                   .SetEase(Ease::OutBack))
       .Append(tween::DOScale(o, originalScale, animationDuration / 2).SetEase(Ease::InBack));
   tween::DOColor(*animatedText, newColor, animationDuration)
@@ -82,7 +85,8 @@ void TextAnimate::AnimateFadeOut(const std::string& value, Color newColor, Callb
 void TextAnimate::AnimateShake(const std::string& value, Color newColor, Callback isCompleted) {
   if (animatedText == nullptr) return;
   animatedText->SetText(value);
-  tween::DOShakeScale(gameObject(), animationDuration, 0.3f, 10, 90, true);
+  tween::DOShakeScale(gameObject(), animationDuration, 0.3f * AccessOptions::MotionScale(), 10, 90,
+                      true);
   tween::DOColor(*animatedText, newColor, animationDuration)
       .OnComplete(Finish(std::move(isCompleted)));
 }

@@ -7,6 +7,7 @@
 #include "engine/inspect.h"
 #include "engine/ui/text.h"
 #include "presentation/text_animate.h"
+#include "shell/access_options.h"
 
 namespace tintrix {
 
@@ -63,6 +64,8 @@ void TitleEffect::Update(float dt) {
   engine::TextInfo& info = textMesh->mutableTextInfo();
   if (info.characters.size() != originalVertices.size()) return;  // the text changed under us
   const double t = engine::Time::time();
+  // Reduce motion stills the letters; the wave still times the popup and the colour changes.
+  const float motion = AccessOptions::MotionScale();
   for (std::size_t i = 0; i < info.characters.size(); ++i) {
     engine::CharacterInfo& ch = info.characters[i];
     if (!ch.isVisible) continue;
@@ -71,7 +74,7 @@ void TitleEffect::Update(float dt) {
         static_cast<float>(std::sin(t * waveSpeed - waveOffsetMultiplier * static_cast<double>(i)));
     for (int k = 0; k < 4; ++k) {
       ch.vertices[static_cast<std::size_t>(k)] =
-          originalVertices[i][static_cast<std::size_t>(k)] + engine::Vec2{0, offset};
+          originalVertices[i][static_cast<std::size_t>(k)] + engine::Vec2{0, offset * motion};
       ch.colors[static_cast<std::size_t>(k)] = currentColor;
     }
     if (i != 0) continue;

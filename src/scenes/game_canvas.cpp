@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -19,6 +20,7 @@
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/in_game_setting.h"
+#include "gameplay/ink_symbols.h"
 #include "gameplay/life_cell.h"
 #include "gameplay/survival.h"
 #include "gameplay/trial_recorder.h"
@@ -26,6 +28,7 @@
 #include "history/player_history.h"
 #include "presentation/counting.h"
 #include "presentation/floating_message.h"
+#include "presentation/key_hints.h"
 #include "presentation/text_animate.h"
 #include "presentation/ui_scaler.h"
 #include "scenes/game_scene.h"
@@ -65,6 +68,13 @@ GameObject& TopAnchored(World& w, GameObject* parent, const std::string& name, f
   return o;
 }
 
+// Space and P pause and resume.
+void PauseKeys(Button& button) {
+  auto& keys = button.gameObject().AddComponent<engine::KeyShortcut>();
+  keys.key = engine::Key::Space;
+  keys.alternate = engine::Key::P;
+}
+
 // The cell template: a rounded face that presses and flips.
 GameObject& MakeCell(World& w, GameObject* parent) {
   GameObject& o = w.CreateObject("Cell", parent);
@@ -80,6 +90,18 @@ GameObject& MakeCell(World& w, GameObject* parent) {
   button.targetGraphic = &face;
   button.pressedColor = Color::White();  // the press animation is the feedback
   button.onClick.AddPersistentListener([&cell] { cell.SendColorOnClick(); });
+  // The colour's symbol, shown by InkSymbols with the Symbols setting on.
+  Image& symbol = ui::Panel(w, &o, "Symbol", {0, 0}, {96, 96}, style::kBackground.WithAlpha(0.6f));
+  symbol.raycastTarget = false;
+  symbol.gameObject().SetActive(false);
+  // The answer key's badge, shown by the grid's KeyHints while the keyboard is in use.
+  Image& badge = ui::Panel(w, &o, "KeyHint", {-kCellSize.x / 2 + 34, kCellSize.y / 2 - 34},
+                           {52, 52}, style::kBackground.WithAlpha(0.7f), 26);
+  badge.raycastTarget = false;
+  ui::Label(w, &badge.gameObject(), "Label", "", {0, 0}, {52, 52}, 34, style::kText,
+            TextAnchor::MiddleCenter, true)
+      .raycastTarget = false;
+  badge.gameObject().SetActive(false);
   return o;
 }
 
@@ -128,6 +150,7 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
 
   Button& pause = ui::IconButton(w, &top, "PauseButton", art::kPause, {-440, 0}, 130,
                                  style::kPanelRaised, nullptr);
+  PauseKeys(pause);
 
   Text& scoreType = ui::Label(w, &top, "ScoreType", "Score :", {250, 36}, {360, 70},
                               style::kFontSmall, style::kTextMuted, TextAnchor::MiddleRight);
@@ -168,6 +191,16 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
   Text& colorText = ui::Label(w, &wordPanel.gameObject(), "ColorText", "", {0, 0}, kWordPanelSize,
                               140, style::kText, TextAnchor::MiddleCenter, true);
   colorText.gameObject().AddComponent<TextAnimate>();
+  Image& wordSymbol =
+      ui::Panel(w, &colorText.gameObject(), "InkSymbol", {0, 0}, {84, 84}, style::kText);
+  wordSymbol.raycastTarget = false;
+  wordSymbol.gameObject().SetActive(false);
+  InkSymbols& inkSymbols = canvas.AddComponent<InkSymbols>();
+  inkSymbols.gameplay = &gp;
+  inkSymbols.word = &colorText;
+  inkSymbols.wordSymbol = &wordSymbol;
+  for (const char* name : art::kSymbols)
+    inkSymbols.symbols.push_back(ui::Sprite(name));
 
   FloatingMessage& message =
       MakeFloater(w, &canvas, "MessageFloater", {0, 10}, 64, {0.6f, 0.6f, 1});
@@ -176,6 +209,8 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
 
   GameObject& gridObject = ui::Node(w, &canvas, "Grid", {0, kGridY}, kGridSize);
   gridObject.AddComponent<UIScaler>();
+  gridObject.AddComponent<engine::NumberedKeys>();
+  gridObject.AddComponent<KeyHints>();
   GridLayoutGroup& grid = gridObject.AddComponent<GridLayoutGroup>();
   grid.cellSize = kCellSize;
   grid.spacing = kCellSpacing;
@@ -346,8 +381,9 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   Toggle& toggle = switchBack.gameObject().AddComponent<Toggle>();
   toggle.targetGraphic = &switchBack;
   toggle.SetIsOnWithoutNotify(true);
-  ui::TextButton(w, &box, "ResumeButton", "Resume", {0, -230}, {560, 130}, ui::PrimaryButton(),
-                 [&settings] { settings.PanelStatus(); });
+  Button& resume = ui::TextButton(w, &box, "ResumeButton", "Resume", {0, -230}, {560, 130},
+                                  ui::PrimaryButton(), [&settings] { settings.PanelStatus(); });
+  PauseKeys(resume);
   ui::TextButton(w, &box, "ExitButton", "Leave Match", {0, -390}, {560, 120}, ui::SecondaryButton(),
                  [&settings] { settings.ExitMatch(); });
   settings.musicImage = &musicIcon;

@@ -5,21 +5,23 @@
 #include "ads/rate_us.h"
 #include "art/names.h"
 #include "data/static_strings.h"
-#include "services/game_settings.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
+#include "engine/ui/image.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/in_game_setting.h"
 #include "gameplay/mode_settings.h"
 #include "gameplay/tuning_assets.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "presentation/fireworks.h"
+#include "presentation/focus_frame.h"
 #include "scenes/palette.h"
 #include "scenes/persistent_objects.h"
 #include "scenes/style.h"
 #include "scenes/tuning.h"
 #include "scenes/ui_kit.h"
+#include "services/game_settings.h"
 #include "shell/camera_move.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
@@ -33,6 +35,7 @@ using namespace tintrix;
 
 namespace {
 constexpr int kFireworksSorting = 60;
+constexpr int kFocusSorting = 110;
 
 // Two firework systems, placed beyond the screen edges by the Fireworks component.
 Fireworks& BuildFireworks(World& w) {
@@ -49,6 +52,30 @@ Fireworks& BuildFireworks(World& w) {
     ps.maxSpeed = 1700;
   }
   return root.AddComponent<Fireworks>();
+}
+
+// Above every canvas: the frame around the keyboard focus.
+void BuildFocusFrame(World& w) {
+  GameObject& root = ui::CanvasRoot(w, "FocusCanvas", kFocusSorting, true);
+  GameObject& frame = ui::Node(w, &root, "Frame", {0, 0}, {100, 100});
+  constexpr float kEdge = 8;
+  struct Edge {
+    const char* name;
+    Vec2 anchorMin, anchorMax, size;
+  };
+  const Edge edges[] = {{"Top", {0, 1}, {1, 1}, {0, kEdge}},
+                        {"Bottom", {0, 0}, {1, 0}, {0, kEdge}},
+                        {"Left", {0, 0}, {0, 1}, {kEdge, 0}},
+                        {"Right", {1, 0}, {1, 1}, {kEdge, 0}}};
+  for (const Edge& e : edges) {
+    Image& bar = ui::Panel(w, &frame, e.name, {0, 0}, e.size, style::kAccent, kEdge / 2);
+    bar.raycastTarget = false;
+    RectTransform& t = bar.transform();
+    t.anchorMin = e.anchorMin;
+    t.anchorMax = e.anchorMax;
+  }
+  frame.SetActive(false);
+  root.AddComponent<FocusFrame>().frame = &frame;
 }
 }  // namespace
 
@@ -98,6 +125,7 @@ void BuildGameScene(World& world) {
   ctx.modeSettings->gameplayManager = ctx.gameplay;
   hub.endPanel = ctx.endPanel;
   hub.fireWorks = &BuildFireworks(world);
+  BuildFocusFrame(world);
   panels._panels.assign(ctx.canvases.begin(), ctx.canvases.end());
   panels.QuitPanel = ctx.prompt;
   panels.ExitPanel = ctx.pauseMenu;

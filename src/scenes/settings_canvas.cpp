@@ -14,6 +14,8 @@
 #include "scenes/game_scene.h"
 #include "scenes/style.h"
 #include "scenes/ui_kit.h"
+#include "shell/access_options.h"
+#include "shell/access_switch.h"
 #include "shell/audio_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/settings.h"
@@ -26,7 +28,7 @@ using namespace tintrix;
 namespace {
 constexpr Vec2 kBox{980, 1720};
 constexpr float kRowX = -360;
-constexpr float kRowGap = 130;
+constexpr float kRowGap = 112;
 
 float RowY(int i) {
   return 560 - kRowGap * static_cast<float>(i);
@@ -39,6 +41,24 @@ Image& RowIcon(World& w, GameObject* box, const std::string& name, const char* s
 Text& RowCaption(World& w, GameObject* box, const std::string& caption, int row) {
   return ui::Label(w, box, caption + "Caption", caption, {kRowX + 250, RowY(row)}, {360, 90},
                    style::kFontBody, style::kText, TextAnchor::MiddleLeft);
+}
+
+constexpr int kLanguageRow = 6;
+constexpr float kLinkGap = 122;
+
+// A switch row bound to an accessibility preference.
+void AccessRow(World& w, GameObject* box, const std::string& name, const std::string& caption,
+               const char* icon, const char* key, int row, const Settings& settings) {
+  RowIcon(w, box, name + "Icon", icon, row);
+  ui::Label(w, box, name + "Caption", caption, {kRowX + 250, RowY(row)}, {360, 90},
+            style::kFontBody, style::kText, TextAnchor::MiddleLeft);
+  ui::SwitchParts parts = ui::Switch(w, box, name + "Switch", {300, RowY(row)}, false);
+  AccessSwitch& s = parts.toggle->gameObject().AddComponent<AccessSwitch>();
+  s.key = key;
+  s.toggle = parts.toggle;
+  s.knob = parts.knob;
+  s.track = parts.track;
+  s.statusColor = settings.statusColor;
 }
 
 // A small action button in the grid of links at the bottom of the box.
@@ -132,42 +152,47 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
   notify.toggle->onValueChanged.AddPersistentListener(
       [&settings](bool v) { settings.UpdateNotification(v); });
 
-  RowIcon(w, box, "LanguageIcon", art::kLanguage, 4);
-  RowCaption(w, box, "Language", 4);
-  Button& language = ui::TextButton(
-      w, box, "LanguageButton", "English", {250, RowY(4)}, {300, 100},  // flush right
-      ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
+  AccessRow(w, box, "Symbols", "Symbols", art::kSymbols[4], AccessOptions::kSymbolsKey, 4,
+            settings);
+  AccessRow(w, box, "ReduceMotion", "Reduce motion", art::kSparkle, AccessOptions::kReduceMotionKey,
+            5, settings);
+
+  RowIcon(w, box, "LanguageIcon", art::kLanguage, kLanguageRow);
+  RowCaption(w, box, "Language", kLanguageRow);
+  Button& language =
+      ui::TextButton(w, box, "LanguageButton", "English", {250, RowY(kLanguageRow)}, {300, 100},
+                     ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
   settings.languageLabel = language.gameObject().Find("Label")->GetComponent<Text>();
   settings.languageLabel->SetFontSize(40);
 
   ShareGame& share = w.CreateObject("ShareGame", box).AddComponent<ShareGame>();
-  const float gridTop = RowY(5) - 40;
+  const float gridTop = RowY(kLanguageRow + 1) - 30;
   LinkButton(w, box, "LeaderboardButton", "Boards", art::kLeaderboard, {-310, gridTop},
              [&settings] { settings.OpenLeaderboardPanel(true); });
   LinkButton(w, box, "CreditsButton", "Credits", art::kCredits, {0, gridTop},
              [&settings] { settings.OpenCredits(true); });
   LinkButton(w, box, "AboutButton", "About", art::kInfo, {310, gridTop},
              [&settings] { settings.OpenAboutGame(true); });
-  LinkButton(w, box, "RateButton", "Rate", art::kStar, {-310, gridTop - 140},
+  LinkButton(w, box, "RateButton", "Rate", art::kStar, {-310, gridTop - kLinkGap},
              [&settings] { settings.RateUs(); });
-  LinkButton(w, box, "PrivacyButton", "Privacy", art::kPrivacy, {0, gridTop - 140},
+  LinkButton(w, box, "PrivacyButton", "Privacy", art::kPrivacy, {0, gridTop - kLinkGap},
              [&settings] { settings.OpenPrivacyPolicy(); });
-  LinkButton(w, box, "MoreGamesButton", "More", art::kMoreGames, {310, gridTop - 140},
+  LinkButton(w, box, "MoreGamesButton", "More", art::kMoreGames, {310, gridTop - kLinkGap},
              [&settings] { settings.MoreGames(); });
-  LinkButton(w, box, "ShareButton", "Share", art::kShare, {-310, gridTop - 280},
+  LinkButton(w, box, "ShareButton", "Share", art::kShare, {-310, gridTop - 2 * kLinkGap},
              [&share] { share.Share(); });
-  LinkButton(w, box, "SignOutButton", "Sign out", art::kSignOut, {0, gridTop - 280},
+  LinkButton(w, box, "SignOutButton", "Sign out", art::kSignOut, {0, gridTop - 2 * kLinkGap},
              [&settings] { settings.SignOutUser(); });
-  LinkButton(w, box, "DeleteButton", "Delete", art::kDelete, {310, gridTop - 280},
+  LinkButton(w, box, "DeleteButton", "Delete", art::kDelete, {310, gridTop - 2 * kLinkGap},
              [&settings] { settings.DeleteUserAcount(); });
   ui::ButtonStyle exportStyle = ui::SecondaryButton();
   exportStyle.fontSize = 36;
-  ui::TextButton(w, box, "ExportButton", "Export my data", {155, gridTop - 420}, {440, 120},
-                 exportStyle, [&settings] { settings.ExportMyData(); });
-  LinkButton(w, box, "AccountButton", "Account", art::kAccount, {-235, gridTop - 420}, [] {
+  ui::TextButton(w, box, "ExportButton", "Export my data", {155, gridTop - 3 * kLinkGap},
+                 {440, 120}, exportStyle, [&settings] { settings.ExportMyData(); });
+  LinkButton(w, box, "AccountButton", "Account", art::kAccount, {-235, gridTop - 3 * kLinkGap}, [] {
     if (LoginManager::Instance != nullptr) LoginManager::Instance->OpenAccountPanels();
   });
-  ui::TextButton(w, box, "CloseButton", "Close", {0, -740}, {480, 130}, ui::SecondaryButton(),
+  ui::TextButton(w, box, "CloseButton", "Close", {0, -785}, {480, 130}, ui::SecondaryButton(),
                  [&settings] { settings.CloseSettingsMenu(); });
 
   // The share confirmation floats over the box.

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/slider.h"
 #include "scenes/style.h"
 #include "shell/audio_manager.h"
@@ -72,7 +73,7 @@ engine::Text& Label(World& w, GameObject* parent, const std::string& name, const
 }
 
 ButtonStyle PrimaryButton() {
-  return {style::kAccent, style::kBackground, style::kRadius, style::kFontButton};
+  return {style::kAccent, style::kBackground, style::kRadius, style::kFontButton, true};
 }
 
 ButtonStyle SecondaryButton() {
@@ -96,6 +97,7 @@ engine::Button& TextButton(World& w, GameObject* parent, const std::string& name
   GameObject& o = face.gameObject();
   Label(w, &o, "Label", caption, {0, 0}, size, s.fontSize, s.text, engine::TextAnchor::MiddleCenter,
         true);
+  if (s.mainAction) o.AddComponent<engine::MainAction>();
   return Clickable(o, face, std::move(onClick));
 }
 

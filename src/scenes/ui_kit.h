@@ -48,6 +48,7 @@ struct ButtonStyle {
   Color text;
   float radius;
   float fontSize;
+  bool mainAction = false;  // Return presses it when it is the only one a tap could reach
 };
 ButtonStyle PrimaryButton();
 ButtonStyle SecondaryButton();

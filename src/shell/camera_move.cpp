@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/game_object.h"
+#include "shell/access_options.h"
 #include "tween/shortcuts.h"
 
 namespace tintrix {
@@ -17,7 +18,7 @@ void CameraMove::Start() {
           .Append(tween::DOMoveY(o, 0, 0))
           .SetLoops(-1, tween::LoopType::Restart);
   // A switch asked for before the first frame still counts.
-  if (!wantPlaying_) cameraSequence.Pause();
+  if (!wantPlaying_ || AccessOptions::ReduceMotion()) cameraSequence.Pause();
 }
 
 void CameraMove::UpdateCameraMove(bool status) {
@@ -25,7 +26,11 @@ void CameraMove::UpdateCameraMove(bool status) {
   if (status) {
     if (GameName != nullptr) GameName->SetActive(true);
     if (ShaderObj != nullptr) ShaderObj->SetActive(true);
-    cameraSequence.Play();
+    // Reduce motion: the background stands still.
+    if (AccessOptions::ReduceMotion())
+      cameraSequence.Pause();
+    else
+      cameraSequence.Play();
   } else {
     cameraSequence.Pause();
     if (ShaderObj != nullptr) ShaderObj->SetActive(false);

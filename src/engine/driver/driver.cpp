@@ -5,6 +5,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/inspect.h"
@@ -94,17 +96,45 @@ bool ParseNumber(const std::string& s, double& out) {
 }
 
 bool ParseKey(const std::string& name, Key& key) {
-  if (name == "escape")
-    key = Key::Escape;
-  else if (name == "return")
-    key = Key::Return;
-  else if (name == "backspace")
-    key = Key::Backspace;
-  else if (name == "tab")
-    key = Key::Tab;
-  else
-    return false;
-  return true;
+  static constexpr std::pair<std::string_view, Key> kNames[] = {{"escape", Key::Escape},
+                                                                {"return", Key::Return},
+                                                                {"enter", Key::Return},
+                                                                {"backspace", Key::Backspace},
+                                                                {"tab", Key::Tab},
+                                                                {"left", Key::Left},
+                                                                {"right", Key::Right},
+                                                                {"up", Key::Up},
+                                                                {"down", Key::Down},
+                                                                {"space", Key::Space},
+                                                                {"p", Key::P}};
+  for (const auto& [n, k] : kNames) {
+    if (name == n) {
+      key = k;
+      return true;
+    }
+  }
+  if (name.size() == 1 && name[0] >= '1' && name[0] <= '8') {
+    key = engine::DigitKey(name[0] - '0');
+    return true;
+  }
+  return false;
+}
+
+bool ParsePadButton(const std::string& name, engine::PadButton& button) {
+  using engine::PadButton;
+  static constexpr std::pair<std::string_view, PadButton> kNames[] = {
+      {"a", PadButton::A},           {"b", PadButton::B},
+      {"x", PadButton::X},           {"y", PadButton::Y},
+      {"start", PadButton::Start},   {"back", PadButton::Back},
+      {"up", PadButton::DpadUp},     {"down", PadButton::DpadDown},
+      {"left", PadButton::DpadLeft}, {"right", PadButton::DpadRight}};
+  for (const auto& [n, b] : kNames) {
+    if (name == n) {
+      button = b;
+      return true;
+    }
+  }
+  return false;
 }
 
 json Tree(const GameObject& o) {
@@ -289,8 +319,19 @@ std::string Driver::Execute(std::string_view line) {
   if (cmd == "key") {
     Key key;
     if (words.size() < 2 || !ParseKey(words[1], key)) {
-      return Error("usage: key escape|return|backspace|tab");
+      return Error("usage: key escape|return|enter|backspace|tab|left|right|up|down|space|p|1..8");
     }
+    engine_.input().Push(InputEvent::KeyPress(InputEvent::Type::KeyDown, key));
+    engine_.input().Push(InputEvent::KeyPress(InputEvent::Type::KeyUp, key));
+    Frame(step_);
+    return Ok();
+  }
+  if (cmd == "pad") {
+    engine::PadButton button;
+    if (words.size() < 2 || !ParsePadButton(words[1], button)) {
+      return Error("usage: pad a|b|x|y|start|back|up|down|left|right");
+    }
+    const Key key = engine::KeyForPadButton(button);
     engine_.input().Push(InputEvent::KeyPress(InputEvent::Type::KeyDown, key));
     engine_.input().Push(InputEvent::KeyPress(InputEvent::Type::KeyUp, key));
     Frame(step_);

@@ -102,22 +102,43 @@ void EventSystem::Forget(const GameObject& object) {
     dragging_ = false;
   }
   if (owned(focused_)) focused_ = nullptr;
+  navigation_.Forget(object);
+}
+
+void EventSystem::PointerDown(Vec2 position) {
+  GameObject* target = Raycast(position);
+  PointerEvent e = MakeEvent(position, target);
+  pressed_ = FindHandler(target, &Component::HandlesClick);
+  dragHandler_ = FindHandler(target, &Component::HandlesDrag);
+  dragging_ = false;
+  pressPosition_ = position;
+  lastDragCanvas_ = e.canvasPosition;
+  if (focused_ != nullptr && pressed_ != focused_) SetFocus(nullptr);
+  if (pressed_ != nullptr) pressed_->OnPointerDown(e);
+}
+
+void EventSystem::PointerUp(Vec2 position) {
+  PointerEvent e = MakeEvent(position, nullptr);
+  Component* pressed = std::exchange(pressed_, nullptr);
+  Component* drag = std::exchange(dragHandler_, nullptr);
+  const bool wasDragging = std::exchange(dragging_, false);
+  if (pressed != nullptr) pressed->OnPointerUp(e);
+  if (wasDragging && drag != nullptr) drag->OnEndDrag(e);
+  if (!wasDragging && pressed != nullptr) {
+    GameObject* target = Raycast(position);
+    if (FindHandler(target, &Component::HandlesClick) == pressed) {
+      e.target = target;
+      pressed->OnPointerClick(e);
+    }
+  }
 }
 
 void EventSystem::Handle(const InputEvent& event) {
   switch (event.type) {
-    case InputEvent::Type::PointerDown: {
-      GameObject* target = Raycast(event.position);
-      PointerEvent e = MakeEvent(event.position, target);
-      pressed_ = FindHandler(target, &Component::HandlesClick);
-      dragHandler_ = FindHandler(target, &Component::HandlesDrag);
-      dragging_ = false;
-      pressPosition_ = event.position;
-      lastDragCanvas_ = e.canvasPosition;
-      if (focused_ != nullptr && pressed_ != focused_) SetFocus(nullptr);
-      if (pressed_ != nullptr) pressed_->OnPointerDown(e);
+    case InputEvent::Type::PointerDown:
+      navigation_.ClearFocus();
+      PointerDown(event.position);
       break;
-    }
     case InputEvent::Type::PointerMove: {
       if (!engine_.input().pointerHeld() || dragHandler_ == nullptr) break;
       PointerEvent e = MakeEvent(event.position, nullptr);
@@ -136,22 +157,9 @@ void EventSystem::Handle(const InputEvent& event) {
       dragHandler_->OnDrag(e);
       break;
     }
-    case InputEvent::Type::PointerUp: {
-      PointerEvent e = MakeEvent(event.position, nullptr);
-      Component* pressed = std::exchange(pressed_, nullptr);
-      Component* drag = std::exchange(dragHandler_, nullptr);
-      const bool wasDragging = std::exchange(dragging_, false);
-      if (pressed != nullptr) pressed->OnPointerUp(e);
-      if (wasDragging && drag != nullptr) drag->OnEndDrag(e);
-      if (!wasDragging && pressed != nullptr) {
-        GameObject* target = Raycast(event.position);
-        if (FindHandler(target, &Component::HandlesClick) == pressed) {
-          e.target = target;
-          pressed->OnPointerClick(e);
-        }
-      }
+    case InputEvent::Type::PointerUp:
+      PointerUp(event.position);
       break;
-    }
     case InputEvent::Type::Wheel: {
       GameObject* target = Raycast(event.position);
       if (Component* h = FindHandler(target, &Component::HandlesScroll)) {
@@ -164,11 +172,22 @@ void EventSystem::Handle(const InputEvent& event) {
     case InputEvent::Type::Text:
       if (focused_ != nullptr) focused_->TypeText(event.text);
       break;
-    case InputEvent::Type::KeyDown:
-      if (focused_ == nullptr) break;
-      if (event.key == Key::Backspace) focused_->Backspace();
-      if (event.key == Key::Return) SetFocus(nullptr);
+    case InputEvent::Type::KeyDown: {
+      if (focused_ != nullptr) {
+        // Typing owns the keys while a field has focus (their characters come as text).
+        if (event.key == Key::Backspace) focused_->Backspace();
+        if (event.key == Key::Return) SetFocus(nullptr);
+        break;
+      }
+      // A pointer held down keeps its press; a key meanwhile would steal it.
+      if (pressed_ != nullptr || dragHandler_ != nullptr) break;
+      Vec2 at;
+      if (navigation_.OnKeyDown(event.key, at)) {
+        PointerDown(at);
+        PointerUp(at);
+      }
       break;
+    }
     case InputEvent::Type::KeyUp:
       break;
   }

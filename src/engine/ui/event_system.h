@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/ui/key_navigation.h"
 
 namespace engine {
 
@@ -24,13 +25,14 @@ struct PointerEvent {
 // a press, and the nearest handler up its hierarchy gets the events.
 class EventSystem {
  public:
-  explicit EventSystem(Engine& engine) : engine_(engine) {}
+  explicit EventSystem(Engine& engine) : engine_(engine), navigation_(engine) {}
 
   void Handle(const InputEvent& event);
   // The topmost raycast target at a screen position, or null.
   GameObject* Raycast(Vec2 screenPosition) const;
   InputField* focusedField() const { return focused_; }
   void SetFocus(InputField* field);
+  KeyNavigation& navigation() { return navigation_; }
   // Forget references into an object about to be destroyed.
   void Forget(const GameObject& object);
 
@@ -38,6 +40,8 @@ class EventSystem {
 
  private:
   PointerEvent MakeEvent(Vec2 screen, GameObject* target) const;
+  void PointerDown(Vec2 position);
+  void PointerUp(Vec2 position);
   static Component* FindHandler(GameObject* from, bool (Component::*test)() const);
 
   Engine& engine_;
@@ -48,6 +52,7 @@ class EventSystem {
   Vec2 pressPosition_;
   Vec2 lastDragCanvas_;
   InputField* focused_ = nullptr;
+  KeyNavigation navigation_;
 };
 
 }  // namespace engine
