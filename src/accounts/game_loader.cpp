@@ -18,8 +18,8 @@ void GameLoader::Awake() {
 }
 
 void GameLoader::CheckFirebaseDependencies() {
-  HostedServices::CheckAndFixDependencies([this](DependencyStatus status) {
-    if (status != DependencyStatus::Available) return;
+  HostedServices::CheckAndFixDependencies([this, alive = alive_](DependencyStatus status) {
+    if (!*alive || status != DependencyStatus::Available) return;
     HostedServices::SetAnalyticsCollectionEnabled(true);
     LoadGameScene();
   });

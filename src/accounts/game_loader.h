@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
@@ -25,9 +26,12 @@ class GameLoader : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDestroy() override { *alive_ = false; }
 
  private:
   std::string path_ = "waiting";
+  // The dependency check answers in a later frame, perhaps after the loader is gone (shutdown).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tintrix

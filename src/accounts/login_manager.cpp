@@ -99,7 +99,8 @@ void LoginManager::Awake() {
   gameObject().world().DontDestroyOnLoad(&gameObject());
   engine::Application::SetTargetFrameRate(100);
   services::HostedServices::CheckAndFixDependencies([this](services::DependencyStatus status) {
-    if (status != services::DependencyStatus::Available) return;
+    // Continuations may outlive the component at shutdown; `Instance` tells without touching it.
+    if (Instance != this || status != services::DependencyStatus::Available) return;
     auth = &services::AuthClient::DefaultInstance();
     services::HostedServices::SetAnalyticsCollectionEnabled(true);
     if (FirebaseData::Instance != nullptr) FirebaseData::Instance->InitializeFirebase();

@@ -45,7 +45,9 @@ engine::Task<> remoteConfig::CheckRemoteConfigValues() {
   engine::Debug::Log("Fetching data...");
   phase_ = "fetching";
   auto fetch = services::RemoteConfigClient::DefaultInstance().FetchAsync(0);
-  fetch.ContinueWith([this](const services::ServiceTask<>& t) { FetchComplete(t); });
+  fetch.ContinueWith([this, alive = alive_](const services::ServiceTask<>& t) {
+    if (*alive) FetchComplete(t);
+  });
   co_return;
 }
 
@@ -61,7 +63,8 @@ void remoteConfig::FetchComplete(const services::ServiceTask<>& fetchTask) {
     phase_ = "failed";
     return;
   }
-  client.ActivateAsync().ContinueWith([this](const services::ServiceTask<bool>&) {
+  client.ActivateAsync().ContinueWith([this, alive = alive_](const services::ServiceTask<bool>&) {
+    if (!*alive) return;
     engine::Debug::Log("Remote config data activated.");
     ApplyConfig(services::RemoteConfigClient::DefaultInstance().GetValue("Game_Data").StringValue);
   });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
@@ -33,10 +34,13 @@ class remoteConfig : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDestroy() override { *alive_ = false; }
 
  private:
   engine::Task<> Run();
   std::string phase_ = "created";
+  // Continuations of the service may arrive after the component is gone (at shutdown).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tintrix

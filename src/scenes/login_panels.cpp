@@ -1,4 +1,5 @@
 // The account canvas: the login component and its two panels (provider choice, e-mail entry).
+#include "accounts/google_manager.h"
 #include "accounts/login_manager.h"
 #include "engine/game_object.h"
 #include "engine/ui/animator.h"
@@ -13,6 +14,7 @@
 namespace scenes {
 
 using namespace engine;
+using tintrix::GoogleManager;
 using tintrix::LoginManager;
 
 namespace {
@@ -21,11 +23,13 @@ constexpr Vec2 kBox{900, 1240};
 constexpr Vec2 kWideButton{700, 130};
 constexpr Vec2 kField{700, 120};
 
-void BuildFirstPanel(World& w, GameObject& panel, LoginManager& login) {
+// The games sign-in of phones has no desktop counterpart, so only the interactive and the silent
+// Google sign-in are offered.
+void BuildFirstPanel(World& w, GameObject& panel, LoginManager& login, GoogleManager& google) {
   ui::TextButton(w, &panel, "GoogleButton", "Continue with Google", {0, 220}, kWideButton,
-                 ui::PrimaryButton(), nullptr);
-  ui::TextButton(w, &panel, "GoogleSilentButton", "Google, signed in before", {0, 60}, kWideButton,
-                 ui::SecondaryButton(), nullptr);
+                 ui::PrimaryButton(), [&google] { google.OnSignIn(); });
+  ui::TextButton(w, &panel, "GoogleSilentButton", "Quick Google sign-in", {0, 60}, kWideButton,
+                 ui::SecondaryButton(), [&google] { google.OnSignInSilently(); });
   ui::TextButton(w, &panel, "EmailButton", "Use e-mail", {0, -100}, kWideButton,
                  ui::PrimaryButton(), [&login] { login.Login_Register(true); });
   ui::TextButton(w, &panel, "SignOutButton", "Sign out", {0, -260}, kWideButton,
@@ -49,6 +53,7 @@ void EnsureLoginPanels(World& world) {
   if (LoginManager::Instance != nullptr) return;
   GameObject& root = ui::CanvasRoot(world, "AccountCanvas", kAccountSorting, true);
   LoginManager& login = root.AddComponent<LoginManager>();
+  GoogleManager& google = root.AddComponent<GoogleManager>();
   Animator& animator = root.AddComponent<Animator>();
   animator.AddState("FirstPanel", nullptr);
   animator.AddState("SecondPanel", nullptr);
@@ -65,7 +70,7 @@ void EnsureLoginPanels(World& world) {
                                  style::kFontSmall, style::kTextMuted);
   GameObject& first = ui::Node(world, &box, "FirstPanel", {0, 0}, {kBox.x, 700});
   GameObject& second = ui::Node(world, &box, "SecondPanel", {0, 0}, {kBox.x, 700});
-  BuildFirstPanel(world, first, login);
+  BuildFirstPanel(world, first, login, google);
   BuildSecondPanel(world, second, login);
   ui::TextButton(world, &box, "CloseButton", "Close", {0, -520}, {480, 130}, ui::SecondaryButton(),
                  [&login] { login.CloseAccountPanels(); });

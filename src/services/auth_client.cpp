@@ -201,6 +201,7 @@ bool AuthClient::Adopt(const BackendAnswer& answer) {
   s.stored.expiresAt = NowSeconds() + expiresIn;
   s.refreshAt = s.stored.expiresAt - std::min(kRefreshMarginSeconds, expiresIn / 2);
   const bool changedUser = !current_ || current_->user.UserId != s.user.UserId;
+  if (current_ && changedUser) EndAtBackend(current_->stored.refreshToken);
   current_ = std::move(s);
   BackendSession::Get().SetCredentials(current_->user.UserId, current_->stored.idToken);
   Persist();
@@ -218,11 +219,14 @@ void AuthClient::Persist() {
   });
 }
 
+void AuthClient::EndAtBackend(const std::string& refreshToken) {
+  SendToBackend(Post("/v1/auth/signout", nlohmann::ordered_json{{"refreshToken", refreshToken}}),
+                [](const BackendAnswer&) {});
+}
+
 void AuthClient::SignOut() {
   if (!current_) return;
-  SendToBackend(Post("/v1/auth/signout",
-                     nlohmann::ordered_json{{"refreshToken", current_->stored.refreshToken}}),
-                [](const BackendAnswer&) {});
+  EndAtBackend(current_->stored.refreshToken);
   current_.reset();
   BackendSession::Get().ClearCredentials();
   if (!file_.empty()) BackgroundQueue::Get().Run([file = file_] { session_file::Remove(file); });

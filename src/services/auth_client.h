@@ -91,6 +91,8 @@ class AuthClient {
   void Refresh(std::function<void(const BackendAnswer&)> then);
   bool Adopt(const BackendAnswer& answer);  // false when the answer is not a sign-in object
   void Persist();
+  // A session this device gives up (signed out, or replaced by another account's) ends there too.
+  static void EndAtBackend(const std::string& refreshToken);
   void CheckExpiry();
   static void Fault(const ServiceTask<AuthUser>& task, const BackendAnswer& answer);
 

@@ -51,6 +51,7 @@ Config EmbeddedBackendConfig(const GameSettings& settings, const std::string& ve
   Config config = tintrix::server::DefaultConfig();
   config.listen = "127.0.0.1:0";
   config.dataDir = dataDir.string();
+  config.http.ioThreads = 1;
   config.http.threads = kHttpThreads;
   config.http.logRequests = false;
   config.remoteConfig = {{"Game_Data", GameData(version)}};

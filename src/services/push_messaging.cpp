@@ -1,16 +1,32 @@
 #include "services/push_messaging.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/engine.h"
 #include "services/backend_request.h"
 #include "services/backend_session.h"
+#include "services/background_queue.h"
+#include "services/session_file.h"
 
 namespace services {
 
 PushMessaging::PushMessaging() {
-  engine::Engine::Current()->AddLateStage([this](float) {
-    if (token_.empty() || polling_) return;
+  engine::Engine& e = *engine::Engine::Current();
+  if (e.platform().dataDir.empty()) {
+    loaded_ = true;
+  } else {
+    file_ = e.platform().dataDir / "push-token";
+    auto stored = std::make_shared<std::optional<std::string>>();
+    BackgroundQueue::Get().Run([file = file_, stored] { *stored = session_file::LoadText(file); },
+                               [this, stored] {
+                                 loaded_ = true;
+                                 if (*stored) token_ = **stored;
+                                 Resolve();
+                               });
+  }
+  e.AddLateStage([this](float) {
+    if (token_.empty() || polling_ || registering_) return;
     sincePoll_ += engine::Engine::Current()->time().unscaledDeltaTime;
     if (sincePoll_ < kPollSeconds) return;
     sincePoll_ = 0;
@@ -26,19 +42,25 @@ PushMessaging& PushMessaging::DefaultInstance() {
 
 ServiceTask<std::string> PushMessaging::GetTokenAsync() {
   ServiceTask<std::string> task;
-  if (!token_.empty()) {
-    task.SetResult(token_);
-    return task;
-  }
   waiting_.push_back(task);
-  if (registering_) return task;
+  Resolve();
+  return task;
+}
+
+void PushMessaging::Resolve() {
+  if (waiting_.empty() || !loaded_ || registering_) return;
+  if (!token_.empty()) {
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& t : waiting)
+      t.SetResult(token_);
+    return;
+  }
   registering_ = true;
   BackendSession& session = BackendSession::Get();
-  const bool ready =
-      session.signedIn() || session.availability() == BackendSession::Availability::Offline;
-  if (ready) {
+  if (session.signedIn() || session.availability() == BackendSession::Availability::Offline) {
     Register();
-    return task;
+    return;
   }
   // The device is linked to the player who signs in: wait for the sign-in (or for the backend
   // to turn out offline).
@@ -49,10 +71,10 @@ ServiceTask<std::string> PushMessaging::GetTokenAsync() {
     s.changed.Remove(*listener);
     Register();
   });
-  return task;
 }
 
 void PushMessaging::Register() {
+  registering_ = true;
   BackendCall call;
   call.method = "POST";
   call.path = "/v1/push/devices";
@@ -68,6 +90,13 @@ void PushMessaging::Register() {
       return;
     }
     token_ = answer.body["token"].get<std::string>();
+    lastId_ = 0;
+    if (!file_.empty()) {
+      BackgroundQueue::Get().Run([file = file_, token = token_] {
+        if (!session_file::SaveText(file, token))
+          engine::Debug::LogWarning("Push: the messaging token could not be kept");
+      });
+    }
     for (auto& t : waiting)
       t.SetResult(token_);
     TokenReceived.Invoke(token_);
@@ -81,6 +110,12 @@ void PushMessaging::Poll() {
   call.headers.emplace_back("X-Push-Token", token_);
   SendToBackend(std::move(call), [this](const BackendAnswer& answer) {
     polling_ = false;
+    if (answer.error == "INVALID_PUSH_TOKEN") {
+      // The backend forgot this device (its database was reset): register it anew.
+      token_.clear();
+      Register();
+      return;
+    }
     if (!answer.ok || !answer.body.contains("messages")) return;
     for (const auto& m : answer.body["messages"]) {
       PushMessage message;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@ struct PushMessage {
 };
 
 // The push-messaging client: registers the device at the backend once the player is signed in
-// (so messages to the player reach it), keeps its messaging token in memory only (a secret that
-// reads the device's messages), then fetches its messages every few seconds while the game runs.
+// (so messages to the player reach it) and keeps its messaging token (a secret that reads the
+// device's messages) in the owner-only file `push-token` of the data folder, so a relaunch is the
+// same device; then fetches its messages every few seconds while the game runs.
 class PushMessaging {
  public:
   PushMessaging();
@@ -34,9 +36,12 @@ class PushMessaging {
   static constexpr double kPollSeconds = 2;
 
  private:
+  void Resolve();
   void Register();
   void Poll();
 
+  std::filesystem::path file_;
+  bool loaded_ = false;
   std::string token_;
   bool registering_ = false;
   std::vector<ServiceTask<std::string>> waiting_;

@@ -97,15 +97,7 @@ engine::ListenerId DatabaseReference::AddValueChanged(
   RealtimeDatabase& db = RealtimeDatabase::DefaultInstance();
   if (Path() != kInfoConnected) return db.connectedChanged.Add([](const DataSnapshot&) {});
   const engine::ListenerId id = db.connectedChanged.Add(std::move(handler));
-  BackendSession& session = BackendSession::Get();
-  if (!db.watch && session.availability() == BackendSession::Availability::Online) {
-    db.watch = std::make_unique<ConnectionWatch>(
-        engine::Engine::Current()->mainThread(),
-        session.baseUrl() + "/v1/db/.info/connected?watch=1", [](bool connected) {
-          RealtimeDatabase::DefaultInstance().connectedChanged.Invoke(
-              DataSnapshot{"connected", connected});
-        });
-  }
+  db.StartWatch();
   return id;
 }
 
@@ -117,6 +109,30 @@ RealtimeDatabase& RealtimeDatabase::DefaultInstance() {
   engine::Engine& e = *engine::Engine::Current();
   if (auto* db = e.GetService<RealtimeDatabase>()) return *db;
   return e.AddService<RealtimeDatabase>();
+}
+
+void RealtimeDatabase::StartWatch() {
+  if (watch) return;
+  BackendSession& session = BackendSession::Get();
+  switch (session.availability()) {
+    case BackendSession::Availability::Offline:
+      return;
+    case BackendSession::Availability::Starting:
+      // Watched from the moment the backend is known.
+      if (!waitingForBackend_) {
+        waitingForBackend_ = true;
+        session.changed.Add([this] { StartWatch(); });
+      }
+      return;
+    case BackendSession::Availability::Online:
+      break;
+  }
+  watch = std::make_unique<ConnectionWatch>(
+      engine::Engine::Current()->mainThread(), session.baseUrl() + "/v1/db/.info/connected?watch=1",
+      [](bool connected) {
+        RealtimeDatabase::DefaultInstance().connectedChanged.Invoke(
+            DataSnapshot{"connected", connected});
+      });
 }
 
 RealtimeDatabase::~RealtimeDatabase() = default;

@@ -61,7 +61,12 @@ class RealtimeDatabase {
   // The connection flag's listeners and its watch, shared by every reference to it.
   engine::Event<const DataSnapshot&> connectedChanged;
   std::unique_ptr<ConnectionWatch> watch;
+  // Follows the backend's connection stream once the backend is known (no-op when offline).
+  void StartWatch();
   ~RealtimeDatabase();
+
+ private:
+  bool waitingForBackend_ = false;
 };
 
 }  // namespace services

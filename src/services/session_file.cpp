@@ -10,16 +10,36 @@
 
 namespace services::session_file {
 
+namespace {
+std::string ToText(const StoredSession& s) {
+  nlohmann::ordered_json j;
+  j["uid"] = s.uid;
+  j["provider"] = s.provider;
+  j["email"] = s.email;
+  j["displayName"] = s.displayName;
+  j["idToken"] = s.idToken;
+  j["refreshToken"] = s.refreshToken;
+  j["expiresAt"] = s.expiresAt;
+  return j.dump();
+}
+}  // namespace
+
 std::filesystem::path PathIn(const std::filesystem::path& dataDir) {
   return dataDir / "session.json";
 }
 
-std::optional<StoredSession> Load(const std::filesystem::path& file) {
+std::optional<std::string> LoadText(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
-  const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+  return text.str();
+}
+
+std::optional<StoredSession> Load(const std::filesystem::path& file) {
+  const auto text = LoadText(file);
+  if (!text) return std::nullopt;
+  const auto j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) return std::nullopt;
   StoredSession s;
   s.uid = j.value("uid", "");
@@ -34,15 +54,10 @@ std::optional<StoredSession> Load(const std::filesystem::path& file) {
 }
 
 bool Save(const std::filesystem::path& file, const StoredSession& s) {
-  nlohmann::ordered_json j;
-  j["uid"] = s.uid;
-  j["provider"] = s.provider;
-  j["email"] = s.email;
-  j["displayName"] = s.displayName;
-  j["idToken"] = s.idToken;
-  j["refreshToken"] = s.refreshToken;
-  j["expiresAt"] = s.expiresAt;
-  const std::string text = j.dump();
+  return SaveText(file, ToText(s));
+}
+
+bool SaveText(const std::filesystem::path& file, const std::string& text) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   const std::filesystem::path temp = file.string() + ".tmp";

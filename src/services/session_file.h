@@ -27,6 +27,10 @@ std::optional<StoredSession> Load(const std::filesystem::path& file);
 // Replaces the file atomically; false when it could not be written.
 bool Save(const std::filesystem::path& file, const StoredSession& session);
 void Remove(const std::filesystem::path& file);
+
+// The same owner-only, atomic replacement for any small secret text (the messaging token).
+bool SaveText(const std::filesystem::path& file, const std::string& text);
+std::optional<std::string> LoadText(const std::filesystem::path& file);
 }  // namespace session_file
 
 }  // namespace services

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
 
 #include "driver_session.h"
 #include "engine/engine.h"
+#include "services/backend_request.h"
 #include "services/backend_session.h"
 #include "services/embedded_backend_config.h"
 #include "services/game_settings.h"
@@ -32,6 +36,15 @@ class LocalBackend {
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   void Stop() { server_->Stop(); }
+  // The operator's credential, from the secrets file the backend made.
+  std::string AdminCredential() const {
+    std::ifstream in(dir_.path() / "backend" / "tintrix-server.secrets");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch m;
+    const std::string s = text.str();
+    return std::regex_search(s, m, std::regex("admin_credential = \"([^\"]+)\"")) ? m[1].str() : "";
+  }
 
  private:
   testsupport::TempDir dir_;
@@ -72,5 +85,15 @@ class OnlineEngine {
   }
   engine::Engine engine_;
 };
+
+// Sends one call through the current engine's clients and runs frames until it is answered.
+inline BackendAnswer Call(engine::Engine& engine, BackendCall call) {
+  std::optional<BackendAnswer> answer;
+  SendToBackend(std::move(call), [&](const BackendAnswer& a) { answer = a; });
+  for (int i = 0; i < 200 && !answer; ++i)
+    engine.Step(0.01);
+  EXPECT_TRUE(answer);
+  return answer.value_or(BackendAnswer{});
+}
 
 }  // namespace services::testing
