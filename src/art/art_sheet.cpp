@@ -18,7 +18,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
-constexpr float kTop = 900;  // canvas y of the first row's centre
 constexpr float kIconCell = 96;
 constexpr float kIconSizeShown = 74;
 

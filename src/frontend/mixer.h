@@ -9,7 +9,7 @@
 #include "frontend/sdl_subsystem.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Engine;
 }  // namespace engine

@@ -442,6 +442,7 @@ void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const S
                      indices_.data(), static_cast<int>(indices_.size()));
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): to be split along its phases.
 void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) {
   const engine::TextInfo& info = text.textInfo();
   engine::InputField* focused = engine_->eventSystem().focusedField();
