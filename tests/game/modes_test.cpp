@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "data/notice_panel.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game_fixture.h"
 #include "gameplay/end_panel.h"
 #include "gameplay/life_cell.h"
 #include "gameplay/watch_ad.h"
 #include "presentation/floating_message.h"
-#include "engine/ui/slider.h"
 #include "services/haptics.h"
 
 namespace tintrix::testing {
@@ -281,7 +281,10 @@ TEST_F(RewardTest, WatchedAdvertGivesTheLifeBackAndTheSameQuestionWithAFullTimer
   EXPECT_EQ(gp().colorText, word);
   EXPECT_GT(gp().timer->value(), 0.95f);
   EXPECT_FALSE(Find<WatchAd>().gameObject().activeSelf());
-  EXPECT_TRUE(engine::Engine::Current()->world().FindByPath("GameCanvas/TopBar/LivesHolder/Lives/Life0")->activeSelf());
+  EXPECT_TRUE(engine::Engine::Current()
+                  ->world()
+                  .FindByPath("GameCanvas/TopBar/LivesHolder/Lives/Life0")
+                  ->activeSelf());
 }
 
 TEST_F(RewardTest, ASecondOfferInTheSameGameStartsAgainAtFiveSeconds) {
