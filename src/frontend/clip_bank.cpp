@@ -1,5 +1,7 @@
 #include "frontend/clip_bank.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,6 +64,32 @@ std::vector<Uint8> ClipBank::Convert(const std::vector<float>& frames, int chann
   // SDL's stream then only converts the sample format and the channel count.
   const double step = static_cast<double>(rate) * pitch / device.frequency;
   const auto outFrames = static_cast<std::size_t>(std::floor(static_cast<double>(inFrames) / step));
+  // The usual device (16-bit, mono or stereo) is written in one pass, straight into its format:
+  // no resampled copy and no stream holding the clip twice over.
+  if (device.format == AUDIO_S16SYS && (device.channels == 1 || device.channels == 2) &&
+      channels <= 2) {
+    const auto out = static_cast<std::size_t>(device.channels);
+    std::vector<Uint8> bytes(outFrames * out * sizeof(Sint16));
+    auto* samples = reinterpret_cast<Sint16*>(bytes.data());
+    auto sample = [&](std::size_t frame, std::size_t c) {
+      return frames[frame * ch + std::min(c, ch - 1)];
+    };
+    for (std::size_t i = 0; i < outFrames; ++i) {
+      const double at = static_cast<double>(i) * step;
+      const auto k = std::min(static_cast<std::size_t>(at), inFrames - 1);
+      const auto f = static_cast<float>(at - static_cast<double>(k));
+      const std::size_t next = std::min(k + 1, inFrames - 1);
+      for (std::size_t c = 0; c < out; ++c) {
+        // Mono from stereo is the two sides' mean; stereo from mono the one side twice.
+        float v = out == 1 && ch == 2 ? (sample(k, 0) + sample(k, 1)) * 0.5f * (1 - f) +
+                                            (sample(next, 0) + sample(next, 1)) * 0.5f * f
+                                      : sample(k, c) * (1 - f) + sample(next, c) * f;
+        v = std::clamp(v, -1.0f, 1.0f);
+        samples[i * out + c] = static_cast<Sint16>(v * 32767.0f);
+      }
+    }
+    return bytes;
+  }
   std::vector<float> resampled;
   const std::vector<float>* source = &frames;
   if (std::abs(step - 1) > 1e-9) {
@@ -117,11 +145,16 @@ void ClipBank::Work(std::stop_token stop) {
       sound->chunk.reset(
           Mix_QuickLoad_RAW(sound->bytes.data(), static_cast<Uint32>(sound->bytes.size())));
     }
+    bool idle = false;
     {
       std::lock_guard lock(mutex_);
       sounds_[key] = std::move(sound);
       --busy_;
+      idle = queue_.empty() && busy_ == 0;
     }
+    // Synthesis leaves megabytes of freed buffers in the workers' allocator arenas: give them
+    // back once the queue is done.
+    if (idle) malloc_trim(0);
     idle_.notify_all();
   }
 }

@@ -12,13 +12,17 @@ double FrameLimiter::NextDelta() {
   return std::clamp(dt, 0.0, kMaxStep);
 }
 
-void FrameLimiter::Wait(int framesPerSecond) {
+FrameLimiter::Clock::time_point FrameLimiter::Advance(int framesPerSecond) {
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / std::max(1, framesPerSecond)));
   const Clock::time_point now = Clock::now();
   deadline_ += period;
   if (deadline_ + period < now) deadline_ = now;
-  std::this_thread::sleep_until(deadline_);
+  return deadline_;
+}
+
+void FrameLimiter::Wait(int framesPerSecond) {
+  std::this_thread::sleep_until(Advance(framesPerSecond));
 }
 
 }  // namespace frontend

@@ -18,10 +18,21 @@ class FrameLimiter {
   // Sleeps until the next frame at `framesPerSecond` is due. A frame that ran late starts the
   // schedule again instead of hurrying to catch up.
   void Wait(int framesPerSecond);
+  // Like Wait, but the sleep is handed to `sleep(milliseconds)`, which may end it early (input
+  // woke a still screen); the schedule then starts again from that moment.
+  template <class Sleep>
+  void WaitWith(int framesPerSecond, Sleep&& sleep) {
+    const Clock::time_point due = Advance(framesPerSecond);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+    if (left > 0 && sleep(static_cast<int>(left))) deadline_ = Clock::now();
+  }
 
   static constexpr double kMaxStep = 0.1;
 
  private:
+  // Moves the schedule on by one frame and returns when that frame is due.
+  Clock::time_point Advance(int framesPerSecond);
+
   Clock::time_point last_;
   Clock::time_point deadline_;
 };

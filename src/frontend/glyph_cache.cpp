@@ -4,6 +4,15 @@
 
 namespace frontend {
 
+namespace {
+constexpr int kLargestPage = 2048;
+constexpr int kGap = 1;  // transparent pixels between glyphs, so scaled copies do not bleed
+
+bool SameSize(const GlyphCache::Key& a, const GlyphCache::Key& b) {
+  return a.pixelSize == b.pixelSize && a.bold == b.bold && a.outline == b.outline;
+}
+}  // namespace
+
 std::size_t GlyphCache::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::hash<char32_t>()(k.codepoint);
   h = HashCombine(h, static_cast<std::size_t>(k.pixelSize));
@@ -11,37 +20,142 @@ std::size_t GlyphCache::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
-const GlyphCache::Entry* GlyphCache::Get(const Key& key, std::uint64_t frame) {
-  if (Entry* e = cache_.Find(key, frame)) return e->texture ? e : nullptr;
-  Entry& e = cache_.Insert(key, Make(key), frame);
-  return e.texture ? &e : nullptr;
-}
-
-GlyphCache::Entry GlyphCache::Make(const Key& key) {
-  Entry e;
+SurfaceHandle GlyphCache::Render(const Key& key, int* originX, int* baseline) {
   TTF_Font* plain = fonts_.Get(key.pixelSize, key.bold, 0);
   TTF_Font* font = key.outline > 0 ? fonts_.Get(key.pixelSize, key.bold, key.outline) : plain;
-  if (plain == nullptr || font == nullptr) return e;
+  if (plain == nullptr || font == nullptr) return nullptr;
   const auto c = static_cast<Uint32>(key.codepoint);
   int minx = 0;
-  if (TTF_GlyphMetrics32(plain, c, &minx, nullptr, nullptr, nullptr, nullptr) != 0) return e;
+  if (TTF_GlyphMetrics32(plain, c, &minx, nullptr, nullptr, nullptr, nullptr) != 0) return nullptr;
   SurfaceHandle surface(TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255}));
-  if (!surface) return e;
-  e.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-  if (!e.texture) return e;
-  SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
-  e.width = surface->w;
-  e.height = surface->h;
+  if (!surface) return nullptr;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  }
   // SDL_ttf puts the pen at x = max(0, -minx) and the baseline at the font's ascent; an outline
   // grows the bitmap by its width on every side.
-  e.originX = std::max(0, -minx) + key.outline;
-  e.baseline = TTF_FontAscent(plain) + key.outline;
-  return e;
+  *originX = std::max(0, -minx) + key.outline;
+  *baseline = TTF_FontAscent(plain) + key.outline;
+  return surface;
+}
+
+const GlyphCache::Entry* GlyphCache::Get(const Key& key, std::uint64_t frame) {
+  auto it = glyphs_.find(key);
+  if (it == glyphs_.end()) {
+    Entry e;
+    SurfaceHandle surface = Render(key, &e.originX, &e.baseline);
+    if (surface) {
+      e.width = surface->w;
+      e.height = surface->h;
+      if (Place(e, key)) {
+        Page& page = *pages_[static_cast<std::size_t>(e.page)];
+        SDL_UpdateTexture(page.texture.get(), &e.rect, surface->pixels, surface->pitch);
+        ++made_;
+      }
+    }
+    it = glyphs_.emplace(key, e).first;
+  }
+  Entry& e = it->second;
+  e.lastUse = frame;
+  return e.texture != nullptr ? &e : nullptr;
+}
+
+bool GlyphCache::Place(Entry& e, const Key& key) {
+  const int w = e.width + kGap, h = e.height + kGap;
+  if (w > kLargestPage || h > kLargestPage) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+      Page* p = pages_[i].get();
+      if (p == nullptr || p->full || !SameSize(p->size, key)) continue;
+      // The first shelf grows wider; later glyphs go on the next shelf, the page taller.
+      while (p->y == 0 && p->x + w > p->width && p->width < kLargestPage) {
+        if (!Grow(static_cast<int>(i), true)) break;
+        p = pages_[i].get();
+      }
+      if (p->x + w > p->width) {
+        p->y += p->row;
+        p->x = 0;
+        p->row = 0;
+      }
+      while (p->y + h > p->height) {
+        if (!Grow(static_cast<int>(i), false)) {
+          p->full = true;
+          break;
+        }
+        p = pages_[i].get();
+      }
+      if (p->full || p->x + w > p->width) continue;
+      e.rect = {p->x, p->y, e.width, e.height};
+      e.page = static_cast<int>(i);
+      e.texture = p->texture.get();
+      p->x += w;
+      p->row = std::max(p->row, h);
+      ++p->glyphs;
+      return true;
+    }
+    // A new page: two glyphs across and one shelf tall to begin with (most sizes draw a word
+    // or two); it grows as more come.
+    auto page = std::make_unique<Page>();
+    page->size = key;
+    page->width = std::clamp(2 * (key.pixelSize + 2 * key.outline + kGap), 64, kLargestPage);
+    page->width = std::max(page->width, w);
+    page->height = h;
+    page->texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, page->width, page->height));
+    if (!page->texture) return false;
+    std::vector<std::uint32_t> clear(static_cast<std::size_t>(page->width) * page->height, 0);
+    SDL_UpdateTexture(page->texture.get(), nullptr, clear.data(), page->width * 4);
+    SDL_SetTextureBlendMode(page->texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(page->texture.get(), SDL_ScaleModeLinear);
+    ++made_;
+    auto slot = std::find(pages_.begin(), pages_.end(), nullptr);
+    if (slot != pages_.end()) {
+      *slot = std::move(page);
+    } else {
+      pages_.push_back(std::move(page));
+    }
+  }
+  return false;
+}
+
+bool GlyphCache::Grow(int index, bool wider) {
+  Page& p = *pages_[static_cast<std::size_t>(index)];
+  if ((wider ? p.width : p.height) >= kLargestPage) return false;
+  const int width = wider ? std::min(kLargestPage, p.width * 2) : p.width;
+  const int height = wider ? p.height : std::min(kLargestPage, p.height * 2);
+  TextureHandle taller(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, width, height));
+  if (!taller) return false;
+  std::vector<std::uint32_t> clear(static_cast<std::size_t>(width) * height, 0);
+  SDL_UpdateTexture(taller.get(), nullptr, clear.data(), width * 4);
+  SDL_SetTextureBlendMode(taller.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(taller.get(), SDL_ScaleModeLinear);
+  // Textures cannot be read back on every renderer: the page's glyphs are drawn again.
+  for (auto& [key, e] : glyphs_) {
+    if (e.page != index || e.texture == nullptr) continue;
+    int originX = 0, baseline = 0;
+    SurfaceHandle surface = Render(key, &originX, &baseline);
+    if (surface) SDL_UpdateTexture(taller.get(), &e.rect, surface->pixels, surface->pitch);
+    e.texture = taller.get();
+  }
+  retired_.push_back(std::move(p.texture));
+  p.texture = std::move(taller);
+  p.width = width;
+  p.height = height;
+  ++made_;
+  return true;
 }
 
 void GlyphCache::Trim(std::uint64_t frame, std::uint64_t maxAge) {
-  cache_.Trim(frame, maxAge);
+  std::erase_if(glyphs_, [&](auto& kv) {
+    const Entry& e = kv.second;
+    if (frame - e.lastUse <= maxAge) return false;
+    if (e.page >= 0) --pages_[static_cast<std::size_t>(e.page)]->glyphs;
+    return true;
+  });
+  for (auto& page : pages_) {
+    if (page != nullptr && page->glyphs == 0) page.reset();
+  }
 }
 
 }  // namespace frontend

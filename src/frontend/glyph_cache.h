@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "frontend/font_set.h"
 #include "frontend/texture_cache.h"
 
 namespace frontend {
 
-// Glyph textures for one renderer, white (drawing tints them), one per code point, pixel size,
-// weight and outline width.
+// Glyphs for one renderer, white (drawing tints them), one per code point, pixel size, weight
+// and outline width, packed into atlas textures: one per size, weight and outline, so that a
+// label is drawn from one texture. An atlas grows as glyphs come (wider, taller, then a second
+// page).
 class GlyphCache {
  public:
   struct Key {
@@ -21,22 +26,51 @@ class GlyphCache {
   struct KeyHash {
     std::size_t operator()(const Key& k) const;
   };
-  using Entry = TextureCache<Key, KeyHash>::Entry;
+  struct Entry {
+    SDL_Texture* texture = nullptr;  // the atlas page; null when the glyph could not be made
+    SDL_Rect rect{};                 // the glyph's place in it
+    int width = 0;
+    int height = 0;
+    int originX = 0;  // the pen's place in the glyph's bitmap
+    int baseline = 0;
+    std::uint64_t lastUse = 0;
+    int page = -1;
+  };
 
   GlyphCache(SDL_Renderer* renderer, FontSet& fonts) : renderer_(renderer), fonts_(fonts) {}
 
-  // The glyph's texture; `originX` and `baseline` place the pen's origin inside it. Null when
-  // there is no font.
+  // The glyph; null when there is no font.
   const Entry* Get(const Key& key, std::uint64_t frame);
+  // Drops glyphs unused for more than `maxAge` frames, and atlas pages left empty.
   void Trim(std::uint64_t frame, std::uint64_t maxAge);
-  std::size_t size() const { return cache_.size(); }
+  // Frees pages replaced by taller ones this frame (the frame's calls may still use them).
+  void EndFrame() { retired_.clear(); }
+  std::size_t size() const { return pages_.size(); }
+  // Grows whenever a texture is made or a glyph is written into one.
+  std::size_t made() const { return made_; }
 
  private:
-  Entry Make(const Key& key);
+  struct Page {
+    Key size;  // codepoint unused
+    TextureHandle texture;
+    int width = 0;
+    int height = 0;
+    int x = 0, y = 0, row = 0;  // the shelf being filled
+    int glyphs = 0;
+    bool full = false;
+  };
+
+  bool Place(Entry& e, const Key& key);
+  bool Upload(const Entry& e, const Key& key);
+  bool Grow(int page, bool wider);
+  SurfaceHandle Render(const Key& key, int* originX, int* baseline);
 
   SDL_Renderer* renderer_;
   FontSet& fonts_;
-  TextureCache<Key, KeyHash> cache_;
+  std::unordered_map<Key, Entry, KeyHash> glyphs_;
+  std::vector<std::unique_ptr<Page>> pages_;  // null where a page was dropped
+  std::vector<TextureHandle> retired_;
+  std::size_t made_ = 0;
 };
 
 }  // namespace frontend

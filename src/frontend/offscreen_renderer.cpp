@@ -13,9 +13,9 @@ OffscreenRenderer::OffscreenRenderer(std::shared_ptr<FontSet> fonts, int width, 
   if (renderer_) ui_ = std::make_unique<UiRenderer>(renderer_.get(), std::move(fonts));
 }
 
-void OffscreenRenderer::Draw(engine::Engine& engine) {
+void OffscreenRenderer::Draw(engine::Engine& engine, bool redraw) {
   if (!ok()) return;
-  ui_->Draw(engine, View::Identity(surface_->w, surface_->h));
+  ui_->Draw(engine, View::Identity(surface_->w, surface_->h), redraw);
   SDL_RenderFlush(renderer_.get());
 }
 

@@ -25,13 +25,15 @@ class OffscreenRenderer {
   int width() const { return surface_ ? surface_->w : 0; }
   int height() const { return surface_ ? surface_->h : 0; }
 
-  // Draws the current frame of `engine`, one screen pixel to one picture pixel.
-  void Draw(engine::Engine& engine);
+  // Draws the current frame of `engine`, one screen pixel to one picture pixel (`redraw`: even
+  // when it is the same as the last).
+  void Draw(engine::Engine& engine, bool redraw = false);
   // Writes the last drawn picture as PNG; returns an error message, or "" on success.
   std::string SavePng(const std::filesystem::path& file) const;
   // The colour at a pixel of the last picture, as 0xAARRGGBB.
   std::uint32_t PixelAt(int x, int y) const;
   const UiRenderer& ui() const { return *ui_; }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
 
  private:
   SurfaceHandle surface_;

@@ -29,6 +29,7 @@ class ShapeCache {
   const Entry* GlowDot(int size, std::uint64_t frame);
   void Trim(std::uint64_t frame, std::uint64_t maxAge) { cache_.Trim(frame, maxAge); }
   std::size_t size() const { return cache_.size(); }
+  std::size_t made() const { return cache_.made(); }
 
  private:
   SDL_Renderer* renderer_;

@@ -30,6 +30,7 @@ class TextureCache {
   }
   Entry& Insert(const Key& key, Entry entry, std::uint64_t frame) {
     entry.lastUse = frame;
+    ++made_;
     return entries_.insert_or_assign(key, std::move(entry)).first->second;
   }
   // Drops entries unused for more than `maxAge` frames.
@@ -37,10 +38,13 @@ class TextureCache {
     std::erase_if(entries_, [&](const auto& kv) { return frame - kv.second.lastUse > maxAge; });
   }
   std::size_t size() const { return entries_.size(); }
+  // How many textures were made so far (a new one may reuse a dropped one's address).
+  std::size_t made() const { return made_; }
   void Clear() { entries_.clear(); }
 
  private:
   std::unordered_map<Key, Entry, Hash> entries_;
+  std::size_t made_ = 0;
 };
 
 // Mixes hash values (boost's hash_combine).

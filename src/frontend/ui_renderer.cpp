@@ -1,5 +1,7 @@
 #include "frontend/ui_renderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,8 +24,9 @@ using engine::Vec2;
 
 namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
-constexpr std::uint64_t kKeepUnused = 600;  // frames a texture survives without being drawn
+constexpr std::uint64_t kKeepUnused = 300;  // frames a texture survives without being drawn
 constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
+constexpr int kTileSpan = 128;              // pixels of straight edge in a nine-slice tile
 constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
 
 Color Mul(Color a, Color b) {
@@ -60,9 +63,15 @@ int SortingOrder(const engine::GameObject& root) {
   return canvas ? canvas->sortingOrder : 0;
 }
 
-void SetTextureColor(SDL_Texture* texture, Color c) {
-  SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-  SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+}  // namespace
+
+namespace {
+// Textures and rasters of a few hundred kilobytes come and go as screens change. glibc would
+// raise its mmap threshold after the first such buffer is freed and keep the later ones in the
+// heap, where freed memory stays resident; a fixed threshold maps each one and unmaps it when
+// it is freed.
+bool FixMmapThreshold() {
+  return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
 }
 }  // namespace
 
@@ -74,9 +83,63 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
       shapes_(renderer) {
   roots_.reserve(64);
   tints_.reserve(128);
-  vertices_.reserve(512);
-  indices_.reserve(1536);
   angles_.reserve(256);
+  bakeSources_.reserve(256);
+  bakesNow_.reserve(256);
+  bakesBefore_.reserve(256);
+  static const bool fixed = FixMmapThreshold();
+  (void)fixed;
+  list_.canBake = [this](std::int32_t source, SDL_Color overlay) {
+    return CanBake(source, overlay);
+  };
+}
+
+bool UiRenderer::CanBake(std::int32_t source, SDL_Color overlay) {
+  if (source < 0 || static_cast<std::size_t>(source) >= bakeSources_.size()) return false;
+  const BakeSource& b = bakeSources_[static_cast<std::size_t>(source)];
+  auto pack = [](SDL_Color c) {
+    return (static_cast<std::uint64_t>(c.a) << 24) | (static_cast<std::uint64_t>(c.r) << 16) |
+           (static_cast<std::uint64_t>(c.g) << 8) | c.b;
+  };
+  std::uint64_t key = std::hash<const void*>()(b.sprite);
+  for (std::uint64_t v :
+       {static_cast<std::uint64_t>(b.width), static_cast<std::uint64_t>(b.height),
+        static_cast<std::uint64_t>(std::lround(b.radius * 4)), pack(b.tint), pack(overlay)}) {
+    key = HashCombine(key, v);
+  }
+  if (bakesNow_.size() < bakesNow_.capacity()) bakesNow_.push_back(key);
+  return std::find(bakesBefore_.begin(), bakesBefore_.end(), key) != bakesBefore_.end();
+}
+
+UiRenderer::DrawTarget UiRenderer::SpriteTarget(const engine::Sprite& sprite, int w, int h,
+                                                float radius, Color tint) {
+  const auto* e = sprites_.Get(sprite, w, h, radius, frame_);
+  if (e == nullptr) return {};
+  DrawTarget t{e->texture.get(), e->width, e->height, DrawList::Ink::Baked, -1};
+  if (bakeSources_.size() < bakeSources_.capacity()) {
+    t.source = static_cast<std::int32_t>(bakeSources_.size());
+    SDL_Color c = ToSdl(tint);
+    bakeSources_.push_back({&sprite, w, h, radius, c});
+  } else {
+    t.ink = DrawList::Ink::Plain;
+  }
+  return t;
+}
+
+void UiRenderer::ResolveBakes() {
+  for (DrawList::Command& c : list_.commands()) {
+    if (!c.live || c.overlay.a == 0 || c.source < 0) continue;
+    const BakeSource& b = bakeSources_[static_cast<std::size_t>(c.source)];
+    const auto* e =
+        sprites_.GetBaked(*b.sprite, b.width, b.height, b.radius, c.color, c.overlay, frame_);
+    if (e == nullptr) continue;
+    c.texture = e->texture.get();
+    c.color = {255, 255, 255, c.color.a};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(c.texture, &blend);
+    if (blend == SDL_BLENDMODE_NONE && c.blend != SDL_BLENDMODE_NONE) blend = c.blend;
+    c.blend = blend;
+  }
 }
 
 Vec2 UiRenderer::ToOutput(Vec2 canvas) const {
@@ -88,7 +151,7 @@ bool UiRenderer::Visible(const SDL_Rect& r) const {
          r.y < clip_.y + clip_.h && r.y + r.h > clip_.y;
 }
 
-void UiRenderer::Draw(engine::Engine& engine, const View& view) {
+void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   engine_ = &engine;
   view_ = view;
   ++frame_;
@@ -97,16 +160,20 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view) {
   unit_ = screen.PixelsPerUnit() * view.scale;
   const Vec2 canvas = screen.CanvasSize();
   origin_ = view.offset + Vec2{canvas.x / 2 * unit_, canvas.y / 2 * unit_};
+  bakeSources_.clear();
+  std::swap(bakesNow_, bakesBefore_);
+  bakesNow_.clear();
+  const std::size_t madeBefore = glyphs_.made() + sprites_.made() + shapes_.made();
 
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  const SDL_Rect output{0, 0, view.outputWidth, view.outputHeight};
+  list_.Begin(output);
+  // The clear; an opaque background that covers the output replaces it.
+  list_.Fill({0, 0, static_cast<float>(output.w), static_cast<float>(output.h)}, {0, 0, 0, 255});
   const SDL_Rect area =
       Snap({view.offset.x, view.offset.y, static_cast<float>(screen.width) * view.scale,
             static_cast<float>(screen.height) * view.scale});
   clip_ = area;
-  SDL_RenderSetClipRect(renderer_, &clip_);
+  list_.SetClip(clip_);
 
   // A selectable tints its target graphic, wherever that sits in the tree.
   tints_.clear();
@@ -131,7 +198,13 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view) {
   }
   for (engine::GameObject* root : roots_)
     Visit(*root, 1, area);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  ResolveBakes();
+
+  // A texture made this frame may sit where a dropped one was: the frame is drawn.
+  const bool texturesChanged = glyphs_.made() + sprites_.made() + shapes_.made() != madeBefore;
+  drew_ = redraw || texturesChanged || !list_.SameAsPrevious();
+  if (drew_) list_.Execute(renderer_);
+  glyphs_.EndFrame();
 
   if (frame_ % kTrimEvery == 0) {
     glyphs_.Trim(frame_, kKeepUnused);
@@ -200,13 +273,13 @@ void UiRenderer::Visit(engine::GameObject& object, float alpha, SDL_Rect clip) {
     clip = Intersect(clip, Snap(place().rect));
     if (clip.w <= 0 || clip.h <= 0) return;
     clip_ = clip;
-    SDL_RenderSetClipRect(renderer_, &clip_);
+    list_.SetClip(clip_);
   }
   for (engine::GameObject* child : object.children())
     Visit(*child, alpha, clip);
   if (!SameRect(clip, outer)) {
     clip_ = outer;
-    SDL_RenderSetClipRect(renderer_, &clip_);
+    list_.SetClip(clip_);
   }
 }
 
@@ -246,9 +319,9 @@ void UiRenderer::DrawImage(const engine::Image& image, const Placement& at, floa
   if (drawFace) {
     if (image.sprite != nullptr) {
       const float s = static_cast<float>(rw) / static_cast<float>(box.w);
-      if (const auto* e = sprites_.Get(*image.sprite, rw, rh, radius * s, frame_)) {
-        Blit({e->texture.get(), e->width, e->height},
-             {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at,
+      const DrawTarget t = SpriteTarget(*image.sprite, rw, rh, radius * s, color);
+      if (t.texture != nullptr) {
+        Blit(t, {0, 0, static_cast<float>(t.width), static_cast<float>(t.height)}, box, color, at,
              &image);
       }
     } else {
@@ -280,12 +353,12 @@ void UiRenderer::DrawRawImage(const engine::RawImage& image, const Placement& at
   const float radius = whole ? image.cornerRadius * at.unitPixels * static_cast<float>(rw) /
                                    static_cast<float>(box.w)
                              : 0;
-  const auto* e = sprites_.Get(*image.texture, fullW, fullH, radius, frame_);
-  if (e == nullptr) return;
-  const float tw = static_cast<float>(e->width), th = static_cast<float>(e->height);
+  const DrawTarget t = SpriteTarget(*image.texture, fullW, fullH, radius, color);
+  if (t.texture == nullptr) return;
+  const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
   // uv y counts from the bottom of the picture.
   const SDL_FRect src{uv.x * tw, (1 - uv.y - uv.h) * th, uv.w * tw, uv.h * th};
-  Blit({e->texture.get(), e->width, e->height}, src, box, color, at, nullptr);
+  Blit(t, src, box, color, at, nullptr);
 }
 
 void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
@@ -311,42 +384,65 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     return;
   }
   const auto [rw, rh] = RasterSize(owner, box.w, box.h);
-  const float s = static_cast<float>(rw) / static_cast<float>(box.w);
-  const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
-  if (e == nullptr) return;
-  const DrawTarget tex{e->texture.get(), e->width, e->height};
-  // At rest and upright, only the frame where the corners and edges are is copied; the middle
-  // is filled (or, for an outline, left alone). Big panels then cost little to draw.
+  // While its size changes (a pop-in) the corners come from stepped radii, so the animation
+  // uses a few tiles instead of a mask per frame or per step.
+  const bool resting = rw == box.w && rh == box.h;
+  if (!resting) {
+    if (radius >= 0.5f) radius = SizeTracker::Step(radius);
+    if (outline > 0) outline = SizeTracker::Step(outline);
+  }
   const int band = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
-  const bool simple = rw == box.w && rh == box.h && at.angle == 0 && at.flip == SDL_FLIP_NONE &&
-                      !filled && box.w > 2 * band && box.h > 2 * band;
+  const bool simple =
+      at.angle == 0 && at.flip == SDL_FLIP_NONE && !filled && box.w > 2 * band && box.h > 2 * band;
   if (!simple) {
-    Blit(tex, {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at,
-         fill);
+    const float s = static_cast<float>(rw) / static_cast<float>(box.w);
+    const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
+    if (e == nullptr) return;
+    Blit({e->texture.get(), e->width, e->height},
+         {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)}, box, color, at, fill);
     return;
   }
-  // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
-  SetTextureColor(tex.texture, color);
-  const int w = box.w, h = box.h;
-  const SDL_Rect parts[4] = {{0, 0, w, band},
-                             {0, h - band, w, band},
-                             {0, band, band, h - 2 * band},
-                             {w - band, band, band, h - 2 * band}};
-  for (const SDL_Rect& p : parts) {
-    const SDL_FRect d{static_cast<float>(box.x + p.x), static_cast<float>(box.y + p.y),
-                      static_cast<float>(p.w), static_cast<float>(p.h)};
-    SDL_RenderCopyF(renderer_, tex.texture, &p, &d);
+  // At rest and upright, a shape is drawn from a nine-slice tile: its corners as they are, its
+  // edges repeated along the panel's edges, and the middle filled (or, for an outline, left
+  // alone). Coverage near an edge depends only on the distance to it, so this is the full-size
+  // raster's picture from a tile a few hundred pixels across, whatever the panel's size. Every
+  // piece is copied one to one: SDL's software renderer scales a blended copy through a
+  // temporary surface.
+  const int b = band, span = kTileSpan;
+  const auto* e = shapes_.Get(2 * b + span, 2 * b + span, radius, outline, frame_);
+  if (e == nullptr) return;
+  SDL_Texture* texture = e->texture.get();
+  const SDL_Color c = ToSdl(color);
+  auto piece = [&](int sx, int sy, int x, int y, int w, int h) {
+    list_.Copy(texture, {sx, sy, w, h},
+               {static_cast<float>(box.x + x), static_cast<float>(box.y + y), static_cast<float>(w),
+                static_cast<float>(h)},
+               c, DrawList::Ink::Mask);
+  };
+  const int w = box.w, h = box.h, far = b + span;  // far: where the tile's far side starts
+  piece(0, 0, 0, 0, b, b);
+  piece(far, 0, w - b, 0, b, b);
+  piece(0, far, 0, h - b, b, b);
+  piece(far, far, w - b, h - b, b, b);
+  for (int x = b; x < w - b; x += span) {
+    const int n = std::min(span, w - b - x);
+    piece(b, 0, x, 0, n, b);
+    piece(b, far, x, h - b, n, b);
   }
-  if (outline <= 0) FillRect({box.x + band, box.y + band, w - 2 * band, h - 2 * band}, color);
+  for (int y = b; y < h - b; y += span) {
+    const int n = std::min(span, h - b - y);
+    piece(0, b, 0, y, b, n);
+    piece(far, b, w - b, y, b, n);
+  }
+  // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
+  if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color);
 }
 
 void UiRenderer::FillRect(const SDL_Rect& r, Color color) {
   // Opaque fills skip blending: the common full-screen background costs a memset.
-  SDL_SetRenderDrawBlendMode(renderer_,
-                             color.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const SDL_Color c = ToSdl(color);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(renderer_, &r);
+  list_.Fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+              static_cast<float>(r.h)},
+             ToSdl(color));
 }
 
 void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, Color color,
@@ -381,16 +477,12 @@ void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rec
     }
     if (d.w <= 0 || d.h <= 0) return;
   }
-  SetTextureColor(tex.texture, color);
   const SDL_Rect srcRect{static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)),
                          std::max(1, static_cast<int>(std::lround(s.w))),
                          std::max(1, static_cast<int>(std::lround(s.h)))};
-  if (at.angle == 0 && at.flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, tex.texture, &srcRect, &d);
-  } else {
-    const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
-    SDL_RenderCopyExF(renderer_, tex.texture, &srcRect, &d, at.angle, &centre, at.flip);
-  }
+  const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
+  list_.CopyEx(tex.texture, srcRect, d, ToSdl(color), at.angle, centre, at.flip, tex.ink,
+               tex.source);
 }
 
 void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box,
@@ -417,15 +509,17 @@ void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const S
   const SDL_Color c = ToSdl(color);
   const float tw = tex.texture ? static_cast<float>(tex.width) : 1;
   const float th = tex.texture ? static_cast<float>(tex.height) : 1;
+  std::vector<SDL_Vertex>& vertices = list_.vertices();
+  std::vector<int>& indices = list_.indices();
   auto vertex = [&](float x, float y) {
     const float u =
         (src.x + (x - static_cast<float>(box.x)) / static_cast<float>(box.w) * src.w) / tw;
     const float v =
         (src.y + (y - static_cast<float>(box.y)) / static_cast<float>(box.h) * src.h) / th;
-    vertices_.push_back({{x, y}, c, {u, v}});
+    vertices.push_back({{x, y}, c, {u, v}});
   };
-  vertices_.clear();
-  indices_.clear();
+  const int firstVertex = static_cast<int>(vertices.size());
+  const int firstIndex = static_cast<int>(indices.size());
   vertex(cx, cy);
   for (float a : angles_) {
     const float dx = std::sin(a) * dir, dy = -std::cos(a);
@@ -433,13 +527,12 @@ void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const S
                              std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e9f);
     vertex(cx + dx * t, cy + dy * t);
   }
-  for (int i = 1; i + 1 < static_cast<int>(vertices_.size()); ++i) {
-    indices_.insert(indices_.end(), {0, i, i + 1});
+  const int count = static_cast<int>(vertices.size()) - firstVertex;
+  for (int i = 1; i + 1 < count; ++i) {
+    indices.insert(indices.end(), {0, i, i + 1});
   }
-  if (tex.texture) SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-  if (tex.texture) SDL_SetTextureAlphaMod(tex.texture, 255);
-  SDL_RenderGeometry(renderer_, tex.texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+  list_.Geometry(tex.texture, firstVertex, firstIndex,
+                 tex.ink == DrawList::Ink::Mask ? DrawList::Ink::Mask : DrawList::Ink::Plain);
 }
 
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): to be split along its phases.
@@ -473,6 +566,8 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
       text.maxVisibleCharacters < 0
           ? info.characters.size()
           : std::min(info.characters.size(), static_cast<std::size_t>(text.maxVisibleCharacters));
+  SDL_Texture* run = nullptr;
+  int runVertex = 0, runIndex = 0;
   for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
     for (std::size_t index = 0; index < shown; ++index) {
       const engine::CharacterInfo& ch = info.characters[index];
@@ -518,17 +613,51 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
       }
       if (c.a <= 0.001f) continue;
       ++stats_.glyphs;
-      SDL_Texture* texture = glyph->texture.get();
-      SetTextureColor(texture, c);
-      if (at.angle == 0) {
-        SDL_RenderCopyF(renderer_, texture, nullptr, &d);
-      } else {
+      const SDL_Color sc = ToSdl(c);
+      if (at.angle != 0) {
+        // Turned labels keep one copy per glyph: the software renderer turns copies exactly.
         const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &d, at.angle, &centre, SDL_FLIP_NONE);
+        list_.CopyEx(glyph->texture, glyph->rect, d, sc, at.angle, centre, SDL_FLIP_NONE,
+                     DrawList::Ink::Mask);
+        continue;
       }
+      // Upright labels are one geometry call per atlas page, usually one per label.
+      if (glyph->texture != run) {
+        FlushGlyphRun(run, runVertex, runIndex);
+        run = glyph->texture;
+        runVertex = static_cast<int>(list_.vertices().size());
+        runIndex = static_cast<int>(list_.indices().size());
+      }
+      AddGlyphQuad(*glyph, d, sc, runVertex);
     }
   }
+  FlushGlyphRun(run, runVertex, runIndex);
   if (caret) DrawCaret(text, at, alpha);
+}
+
+void UiRenderer::AddGlyphQuad(const GlyphCache::Entry& glyph, const SDL_FRect& d, SDL_Color c,
+                              int firstVertex) {
+  std::vector<SDL_Vertex>& vertices = list_.vertices();
+  int w = 0, h = 0;
+  SDL_QueryTexture(glyph.texture, nullptr, nullptr, &w, &h);
+  // A hundredth of a texel in, so that turning the coordinates back into texels (as SDL's
+  // software renderer does) cannot fall a whole texel short.
+  constexpr float kIn = 0.01f;
+  const float u0 = (static_cast<float>(glyph.rect.x) + kIn) / static_cast<float>(w);
+  const float v0 = (static_cast<float>(glyph.rect.y) + kIn) / static_cast<float>(h);
+  const float u1 = (static_cast<float>(glyph.rect.x + glyph.rect.w) + kIn) / static_cast<float>(w);
+  const float v1 = (static_cast<float>(glyph.rect.y + glyph.rect.h) + kIn) / static_cast<float>(h);
+  const int at = static_cast<int>(vertices.size()) - firstVertex;
+  vertices.push_back({{d.x, d.y}, c, {u0, v0}});
+  vertices.push_back({{d.x + d.w, d.y}, c, {u1, v0}});
+  vertices.push_back({{d.x + d.w, d.y + d.h}, c, {u1, v1}});
+  vertices.push_back({{d.x, d.y + d.h}, c, {u0, v1}});
+  list_.indices().insert(list_.indices().end(), {at, at + 1, at + 2, at, at + 2, at + 3});
+}
+
+void UiRenderer::FlushGlyphRun(SDL_Texture* texture, int firstVertex, int firstIndex) {
+  if (texture == nullptr) return;
+  list_.Geometry(texture, firstVertex, firstIndex, DrawList::Ink::Mask);
 }
 
 void UiRenderer::DrawCaret(engine::Text& text, const Placement& at, float alpha) {
@@ -557,11 +686,7 @@ void UiRenderer::DrawCaret(engine::Text& text, const Placement& at, float alpha)
   const float width = std::max(2.0f, fs * 0.06f * at.unitPixels);
   Color c = text.color;
   c.a *= alpha;
-  const SDL_Color sc = ToSdl(c);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
-  const SDL_FRect r{a.x, a.y, width, b.y - a.y};
-  SDL_RenderFillRectF(renderer_, &r);
+  list_.Fill({a.x, a.y, width, b.y - a.y}, ToSdl(c));
 }
 
 void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha) {
@@ -585,10 +710,10 @@ void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha
     const ShapeCache::Entry* glow = shapes_.GlowDot(size, frame_);
     if (glow == nullptr) continue;
     ++stats_.particles;
-    SetTextureColor(glow->texture.get(), c);
     const SDL_FRect d{static_cast<float>(box.x), static_cast<float>(box.y),
                       static_cast<float>(size), static_cast<float>(size)};
-    SDL_RenderCopyF(renderer_, glow->texture.get(), nullptr, &d);
+    list_.Copy(glow->texture.get(), {0, 0, glow->width, glow->height}, d, ToSdl(c),
+               DrawList::Ink::Mask);
   }
 }
 

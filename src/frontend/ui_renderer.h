@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "frontend/draw_list.h"
 #include "frontend/font_set.h"
 #include "frontend/glyph_cache.h"
 #include "frontend/shape_cache.h"
@@ -33,8 +34,12 @@ class UiRenderer {
  public:
   UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts);
 
-  // Clears the output and draws the current frame of `engine`.
-  void Draw(engine::Engine& engine, const View& view);
+  // Clears the output and draws the current frame of `engine`. A frame that would make exactly
+  // the calls of the frame before is not drawn again (the output still shows it), unless
+  // `redraw` asks for it (an exposed window, a target that was drawn over).
+  void Draw(engine::Engine& engine, const View& view, bool redraw = false);
+  // Whether the last Draw changed the output.
+  bool drewLastFrame() const { return drew_; }
 
   struct Stats {
     int images = 0;
@@ -58,6 +63,16 @@ class UiRenderer {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    DrawList::Ink ink = DrawList::Ink::Mask;
+    std::int32_t source = -1;  // Baked: index into bakeSources_
+  };
+  // A sprite copy that a colour laid over it can be baked into.
+  struct BakeSource {
+    const engine::Sprite* sprite;
+    int width;
+    int height;
+    float radius;
+    SDL_Color tint;
   };
 
   void Visit(engine::GameObject& object, float alpha, SDL_Rect clip);
@@ -70,6 +85,9 @@ class UiRenderer {
   void DrawRawImage(const engine::RawImage& image, const Placement& at, float alpha);
   void DrawText(engine::Text& text, const Placement& at, float alpha);
   void DrawCaret(engine::Text& text, const Placement& at, float alpha);
+  void AddGlyphQuad(const GlyphCache::Entry& glyph, const SDL_FRect& d, SDL_Color c,
+                    int firstVertex);
+  void FlushGlyphRun(SDL_Texture* texture, int firstVertex, int firstIndex);
   void DrawParticles(const engine::ParticleSystem& system, float alpha);
   void DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
                  engine::Color color, const Placement& at, const engine::Image* fill);
@@ -79,6 +97,10 @@ class UiRenderer {
   void BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box,
                   engine::Color color, float amount, bool clockwise);
   std::pair<int, int> RasterSize(const void* owner, int w, int h);
+  DrawTarget SpriteTarget(const engine::Sprite& sprite, int w, int h, float radius,
+                          engine::Color tint);
+  bool CanBake(std::int32_t source, SDL_Color overlay);
+  void ResolveBakes();
 
   SDL_Renderer* renderer_;
   std::shared_ptr<FontSet> fonts_;
@@ -88,6 +110,9 @@ class UiRenderer {
   SizeTracker sizes_;
   std::uint64_t frame_ = 0;
   Stats stats_;
+  DrawList list_;
+  std::size_t texturesMade_ = 0;
+  bool drew_ = false;
 
   // Per-frame state and scratch buffers, reused so a steady frame allocates nothing.
   engine::Engine* engine_ = nullptr;
@@ -97,9 +122,12 @@ class UiRenderer {
   SDL_Rect clip_{};
   std::vector<engine::GameObject*> roots_;
   std::vector<std::pair<const engine::Graphic*, engine::Color>> tints_;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
   std::vector<float> angles_;
+  std::vector<BakeSource> bakeSources_;
+  // Pictures (size, tint) with a colour laid over them, this frame and the last: one is baked
+  // only once it holds still, so a fading dimmer or a picture changing colour under one does
+  // not make a texture per frame.
+  std::vector<std::uint64_t> bakesNow_, bakesBefore_;
 };
 
 }  // namespace frontend

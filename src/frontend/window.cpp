@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/engine.h"
 
 namespace frontend {
 
 namespace {
+void UnacceleratedFramebuffer() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 constexpr float kDefaultHeight = 960;   // points
 constexpr float kDesktopShare = 0.92f;  // of the usable desktop, at most
 }  // namespace
@@ -26,6 +31,10 @@ SDL_Point Window::InitialSize(int screenWidth, int screenHeight, SDL_Rect usable
 
 Window::Window(const std::string& title, int screenWidth, int screenHeight,
                std::shared_ptr<FontSet> fonts) {
+  // SDL would put even a software renderer's window on an OpenGL framebuffer, loading the GL
+  // driver (Mesa and LLVM) for nothing; only a GL renderer gets GL.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver != nullptr && std::string_view(driver) == "software") UnacceleratedFramebuffer();
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
   const SDL_Point size = InitialSize(screenWidth, screenHeight, usable);
@@ -38,7 +47,10 @@ Window::Window(const std::string& title, int screenWidth, int screenHeight,
   SDL_SetWindowMinimumSize(window_.get(), 180, 320);
   // No vsync: the frame limiter paces frames at the game's own target rate.
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) {
+    UnacceleratedFramebuffer();
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
   if (!renderer_) {
     error_ = std::string("could not create a renderer: ") + SDL_GetError();
     return;
@@ -68,13 +80,15 @@ PointerMapping Window::Mapping(int screenWidth, int screenHeight) const {
 void Window::Draw(engine::Engine& engine) {
   if (!ok()) return;
   const PointerMapping m = Mapping(engine.screen().width, engine.screen().height);
-  ui_->Draw(engine, m.view);
+  ui_->Draw(engine, m.view, redraw_);
+  redraw_ = false;
 }
 
 void Window::Present(engine::Engine& engine) {
   if (!ok()) return;
   Draw(engine);
-  SDL_RenderPresent(renderer_.get());
+  presented_ = ui_->drewLastFrame();
+  if (presented_) SDL_RenderPresent(renderer_.get());
 }
 
 }  // namespace frontend

@@ -28,9 +28,14 @@ class Window {
   SDL_Window* handle() const { return window_.get(); }
   const char* rendererName() const;
 
-  // Draws the engine's current frame into the back buffer; Present also shows it.
+  // Draws the engine's current frame into the back buffer; Present also shows it. A frame the
+  // same as the one shown is neither drawn nor shown again.
   void Draw(engine::Engine& engine);
   void Present(engine::Engine& engine);
+  // The next frame is drawn and shown even if it is the same (the window was exposed).
+  void RequestRedraw() { redraw_ = true; }
+  // Whether the last Present showed a new frame.
+  bool presentedLastFrame() const { return presented_; }
   // The mapping of window positions to the game's screen, for the current window size.
   PointerMapping Mapping(int screenWidth, int screenHeight) const;
 
@@ -43,6 +48,8 @@ class Window {
   RendererHandle renderer_;
   std::unique_ptr<UiRenderer> ui_;
   std::string error_;
+  bool redraw_ = true;
+  bool presented_ = false;
 };
 
 }  // namespace frontend

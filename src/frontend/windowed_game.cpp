@@ -67,6 +67,14 @@ void WindowedGame::HandleWindowEvent(const SDL_Event& event) {
       // A phone may end a game in the background without telling it: keep the records safe.
       engine_.prefs().SaveNow();
       break;
+    case SDL_WINDOWEVENT:
+      // What the window showed may be gone: the next frame is drawn even if nothing changed.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        window_->RequestRedraw();
+      }
+      break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
       haptics_->Refresh();
@@ -114,7 +122,13 @@ void WindowedGame::Run(const std::function<bool()>& stop) {
   limiter_.NextDelta();
   while (!engine_.quitRequested() && !(stop && stop())) {
     if (!Frame(limiter_.NextDelta())) break;
-    limiter_.Wait(engine_.time().targetFrameRate);
+    if (window_->presentedLastFrame()) {
+      limiter_.Wait(engine_.time().targetFrameRate);
+    } else {
+      // A still screen: nothing new to show until input arrives or the next frame is due.
+      limiter_.WaitWith(engine_.time().targetFrameRate,
+                        [](int ms) { return SDL_WaitEventTimeout(nullptr, ms) == 1; });
+    }
   }
 }
 

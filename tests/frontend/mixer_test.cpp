@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +221,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, ClipConvertTest,
                          ::testing::Values(ConvertCase{1, 1, 4410 * 4}, ConvertCase{2, 1, 4410 * 4},
                                            ConvertCase{1, 2, 2205 * 4},
                                            ConvertCase{1, 0.5f, 8820 * 4}));
+
+// Samples reach the device with their values: mono to both sides, stereo sides kept apart,
+// loud samples clipped, the same for the common 16-bit device and for one SDL converts to.
+TEST(ClipConvert, KeepsEachSidesSamplesAndClips) {
+  const std::vector<float> mono{0, 0.5f, -1, 2};
+  const std::vector<float> stereo{0.5f, -0.5f, 1, -3};
+  auto s16 = [](const std::vector<Uint8>& bytes) {
+    std::vector<Sint16> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+  };
+  EXPECT_EQ(s16(ClipBank::Convert(mono, 1, kRate, 1, {})),
+            (std::vector<Sint16>{0, 0, 16383, 16383, -32767, -32767, 32767, 32767}));
+  EXPECT_EQ(s16(ClipBank::Convert(stereo, 2, kRate, 1, {})),
+            (std::vector<Sint16>{16383, -16383, 32767, -32767}));
+  ClipBank::DeviceFormat floats{kRate, AUDIO_F32SYS, 2};
+  const auto f32 = ClipBank::Convert(stereo, 2, kRate, 1, floats);
+  ASSERT_EQ(f32.size(), 4 * sizeof(float));
+  float first = 0;
+  std::memcpy(&first, f32.data(), sizeof first);
+  EXPECT_FLOAT_EQ(first, 0.5f);
+}
 
 }  // namespace
 }  // namespace frontend

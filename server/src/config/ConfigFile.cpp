@@ -322,8 +322,15 @@ Config Read(const toml::table& root) {
     r.Integer("max_depth", config.nodes.maxDepth, 2, 256);
     r.Finish();
   }
+  if (const auto* writes = reader.Table("player_writes")) {
+    TableReader r(*writes, "player_writes");
+    r.Number("per_second", config.playerWrites.perSecond, 0, 1000000);
+    r.Integer("burst", config.playerWrites.burst, 1, 1000000);
+    r.Finish();
+  }
   if (const auto* push = reader.Table("push")) {
     TableReader r(*push, "push");
+    r.Integer("max_devices_per_player", config.push.maxDevicesPerPlayer, 1, 1000);
     r.Integer("max_queued_per_device", config.push.maxQueuedPerDevice, 1, 1000000);
     r.Integer("max_fetch", config.push.maxFetch, 1, 10000);
     r.Finish();

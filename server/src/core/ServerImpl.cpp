@@ -12,6 +12,7 @@
 #include "auth/AuthService.h"
 #include "core/AdminGuard.h"
 #include "core/DataDir.h"
+#include "core/WriteBudget.h"
 #include "crypto/AccessTokens.h"
 #include "crypto/DevIdTokenIssuer.h"
 #include "crypto/IdTokenVerifier.h"
@@ -95,11 +96,9 @@ void ServerImpl::Open(Config config) {
     EnsureDirectory(dataDir);
     databaseUrl = "sqlite:" + (fs::path(dataDir) / kDatabaseFile).string();
   }
-  const auto url = DatabaseUrl::Parse(databaseUrl);
-  if (!url) {
-    throw std::runtime_error("unsupported database \"" + databaseUrl +
-                             "\": use sqlite:PATH or postgresql://...");
-  }
+  std::string problem;
+  const auto url = DatabaseUrl::Parse(databaseUrl, problem);
+  if (!url) throw std::runtime_error(problem);
   std::string secretsFile = config.secretsFile;
   if (url->dialect == Dialect::Sqlite) {
     const fs::path parent = fs::absolute(url->target).parent_path();
@@ -138,6 +137,7 @@ void ServerImpl::Open(Config config) {
   }
   auth_ = std::make_unique<AuthService>(*store_, config.auth, *tokens_, *hasher_, *google_,
                                         devIssuer_.get(), logger_);
+  writeBudget_ = std::make_unique<WriteBudget>(config.playerWrites);
   nodes_ = std::make_unique<NodeService>(*store_, config.nodes);
   watch_ = std::make_unique<ConnectionWatch>(config.http.connectionHeartbeatSeconds,
                                              std::max(1, config.http.threads / 4));
@@ -157,11 +157,11 @@ void ServerImpl::Open(Config config) {
     return Response::Json(body);
   });
   AddAccountRoutes(*router_, *auth_, depth);
-  AddNodeRoutes(*router_, *nodes_, *auth_, *watch_, depth);
+  AddNodeRoutes(*router_, *nodes_, *auth_, *watch_, *writeBudget_, depth);
   AddRemoteConfigRoutes(*router_, *remoteConfig_, *admin_, depth);
-  AddLeaderboardRoutes(*router_, *boards_, *auth_, depth);
+  AddLeaderboardRoutes(*router_, *boards_, *auth_, *writeBudget_, depth);
   AddAdRoutes(*router_, *ads_);
-  AddPushRoutes(*router_, *push_, *auth_, *admin_, depth);
+  AddPushRoutes(*router_, *push_, *auth_, *admin_, *writeBudget_, depth);
 
   http_ = std::make_unique<HttpServer>(
       config.http, [this](Request& request) { return router_->Dispatch(request); }, logger_);
@@ -203,6 +203,7 @@ void ServerImpl::Teardown() {
   boards_.reset();
   watch_.reset();
   nodes_.reset();
+  writeBudget_.reset();
   auth_.reset();
   devIssuer_.reset();
   google_.reset();

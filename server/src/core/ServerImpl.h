@@ -22,6 +22,7 @@ class HttpServer;
 class IdTokenVerifier;
 class LeaderboardService;
 class NodeService;
+class WriteBudget;
 class PasswordHasher;
 class PushService;
 class RemoteConfigService;
@@ -57,6 +58,7 @@ class ServerImpl {
   std::unique_ptr<IdTokenVerifier> google_;
   std::unique_ptr<DevIdTokenIssuer> devIssuer_;
   std::unique_ptr<AuthService> auth_;
+  std::unique_ptr<WriteBudget> writeBudget_;
   std::unique_ptr<NodeService> nodes_;
   std::unique_ptr<ConnectionWatch> watch_;
   std::unique_ptr<LeaderboardService> boards_;

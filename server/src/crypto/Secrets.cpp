@@ -1,11 +1,13 @@
 #include "crypto/Secrets.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -70,27 +72,34 @@ std::map<std::string, std::string> ReadEntries(const std::string& path) {
 }
 
 void WriteNew(const std::string& path, const std::string& content) {
-  // Written under a temporary name and linked into place, so a concurrent start either wins
-  // the link or reads a complete file.
-  const std::string temp = path + ".tmp." + std::to_string(::getpid());
+  // Written in a fresh owner-only folder beside the file (nothing planted in the file's own
+  // folder can redirect it) and linked into place, so a concurrent start either wins the link
+  // or reads a complete file.
+  const std::filesystem::path target(path);
+  std::string folder = (target.parent_path() / ".tintrix-secrets-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    throw std::runtime_error("cannot create a temporary folder beside " + path + ": " +
+                             std::strerror(errno));
+  }
+  const std::string temp = folder + "/secrets";
+  std::string failure;
   {
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    FileDescriptor fd(
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.Get() < 0) {
-      throw std::runtime_error("cannot create " + temp + ": " + std::strerror(errno));
-    }
-    ::fchmod(fd.Get(), 0600);
-    if (::write(fd.Get(), content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
-        ::fsync(fd.Get()) != 0) {
-      ::unlink(temp.c_str());
-      throw std::runtime_error("cannot write " + temp + ": " + std::strerror(errno));
+      failure = "cannot create " + temp + ": " + std::strerror(errno);
+    } else if (::write(fd.Get(), content.data(), content.size()) !=
+                   static_cast<ssize_t>(content.size()) ||
+               ::fsync(fd.Get()) != 0) {
+      failure = "cannot write " + temp + ": " + std::strerror(errno);
     }
   }
-  const int linked = ::link(temp.c_str(), path.c_str());
-  const int linkError = errno;
+  if (failure.empty() && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    failure = "cannot create " + path + ": " + std::strerror(errno);
+  }
   ::unlink(temp.c_str());
-  if (linked != 0 && linkError != EEXIST) {
-    throw std::runtime_error("cannot create " + path + ": " + std::strerror(linkError));
-  }
+  ::rmdir(folder.c_str());
+  if (!failure.empty()) throw std::runtime_error(failure);
 }
 
 std::string DecodeKey(const std::map<std::string, std::string>& entries, const char* name,

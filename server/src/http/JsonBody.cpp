@@ -30,11 +30,20 @@ int JsonNestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
-nlohmann::ordered_json ParseJsonBody(std::string_view body, int maxDepth) {
+void RequireJsonText(std::string_view body, int maxDepth) {
+  // The parser takes a NUL for the end of the text and would ignore whatever follows it; JSON
+  // text never holds one (inside strings it must be escaped).
+  if (body.find('\0') != std::string_view::npos) {
+    throw ApiError::BadRequest("INVALID_JSON", "The body holds a NUL byte.");
+  }
   if (JsonNestingDepth(body, maxDepth) > maxDepth) {
     throw ApiError::BadRequest(
         "INVALID_JSON", "The JSON is nested deeper than " + std::to_string(maxDepth) + " levels.");
   }
+}
+
+nlohmann::ordered_json ParseJsonBody(std::string_view body, int maxDepth) {
+  RequireJsonText(body, maxDepth);
   auto value = nlohmann::ordered_json::parse(body, nullptr, false);
   if (value.is_discarded())
     throw ApiError::BadRequest("INVALID_JSON", "The body is not valid JSON.");

@@ -11,6 +11,9 @@ namespace tintrix::server {
 // deeper than maxDepth is refused before parsing. Throws ApiError 400 INVALID_JSON.
 nlohmann::ordered_json ParseJsonBody(std::string_view body, int maxDepth);
 
+// The checks ParseJsonBody makes before parsing: no NUL byte, nesting within maxDepth.
+void RequireJsonText(std::string_view body, int maxDepth);
+
 // The deepest nesting of arrays and objects in `text` (strings skipped); stops counting past
 // `limit`.
 int JsonNestingDepth(std::string_view text, int limit);

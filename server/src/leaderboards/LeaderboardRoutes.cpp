@@ -4,6 +4,7 @@
 
 #include "auth/AuthService.h"
 #include "core/ApiError.h"
+#include "core/WriteBudget.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "leaderboards/LeaderboardService.h"
@@ -26,13 +27,15 @@ std::int64_t QueryInteger(const Request& request, const std::string& name, std::
 }  // namespace
 
 void AddLeaderboardRoutes(Router& router, LeaderboardService& boards, AuthService& auth,
-                          int maxDepth) {
+                          WriteBudget& budget, int maxDepth) {
   router.Add("GET", "/v1/leaderboards", [&boards](const Request&, const RouteMatch&) {
     return Response::Json(boards.Boards());
   });
   router.Add("POST", "/v1/leaderboards/reset-player",
-             [&boards, &auth](const Request& request, const RouteMatch&) {
-               return Response::Json(boards.ResetPlayer(auth.Authenticate(request).uid));
+             [&boards, &auth, &budget](const Request& request, const RouteMatch&) {
+               const std::string uid = auth.Authenticate(request).uid;
+               if (auto refused = budget.Spend(uid)) return std::move(*refused);
+               return Response::Json(boards.ResetPlayer(uid));
              });
   router.Add(
       "GET", "/v1/leaderboards/{key}/entries",
@@ -47,8 +50,9 @@ void AddLeaderboardRoutes(Router& router, LeaderboardService& boards, AuthServic
                return Response::Json(boards.Count(match.params[0]));
              });
   router.Add("PUT", "/v1/leaderboards/{key}/entries/me",
-             [&boards, &auth, maxDepth](const Request& request, const RouteMatch& match) {
+             [&boards, &auth, &budget, maxDepth](const Request& request, const RouteMatch& match) {
                const std::string uid = auth.Authenticate(request).uid;
+               if (auto refused = budget.Spend(uid)) return std::move(*refused);
                return Response::Json(
                    boards.Upload(match.params[0], uid, ParseJsonBody(request.body, maxDepth)));
              });
@@ -56,11 +60,12 @@ void AddLeaderboardRoutes(Router& router, LeaderboardService& boards, AuthServic
              [&boards, &auth](const Request& request, const RouteMatch& match) {
                return Response::Json(boards.Mine(match.params[0], auth.Authenticate(request).uid));
              });
-  router.Add(
-      "DELETE", "/v1/leaderboards/{key}/entries/me",
-      [&boards, &auth](const Request& request, const RouteMatch& match) {
-        return Response::Json(boards.DeleteMine(match.params[0], auth.Authenticate(request).uid));
-      });
+  router.Add("DELETE", "/v1/leaderboards/{key}/entries/me",
+             [&boards, &auth, &budget](const Request& request, const RouteMatch& match) {
+               const std::string uid = auth.Authenticate(request).uid;
+               if (auto refused = budget.Spend(uid)) return std::move(*refused);
+               return Response::Json(boards.DeleteMine(match.params[0], uid));
+             });
 }
 
 }  // namespace tintrix::server

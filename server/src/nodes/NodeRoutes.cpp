@@ -2,11 +2,12 @@
 
 #include "auth/AuthService.h"
 #include "core/ApiError.h"
-#include "http/JsonBody.h"
+#include "core/WriteBudget.h"
 #include "http/Router.h"
 #include "nodes/ConnectionWatch.h"
 #include "nodes/NodePath.h"
 #include "nodes/NodeService.h"
+#include "nodes/NodeValue.h"
 
 namespace tintrix::server {
 namespace {
@@ -22,10 +23,17 @@ std::vector<std::string> OwnPath(const Request& request, const RouteMatch& match
   return {match.rest.begin() + 2, match.rest.end()};
 }
 
+// Node values are answered as stored, not re-encoded.
+Response JsonText(std::string text) {
+  Response response;
+  response.body = std::move(text);
+  return response;
+}
+
 }  // namespace
 
 void AddNodeRoutes(Router& router, NodeService& nodes, AuthService& auth, ConnectionWatch& watch,
-                   int maxDepth) {
+                   WriteBudget& budget, int maxDepth) {
   // Before the generic node routes: ".info" is not a valid key, so it cannot clash.
   router.Add("GET", "/v1/db/.info/connected", [&watch](const Request& request, const RouteMatch&) {
     const std::string wanted = request.Query("watch");
@@ -38,21 +46,24 @@ void AddNodeRoutes(Router& router, NodeService& nodes, AuthService& auth, Connec
   router.Add("GET", "/v1/db/*", [&](const Request& request, const RouteMatch& match) {
     std::string uid;
     const auto path = OwnPath(request, match, auth, uid);
-    return Response::Json(nodes.Get(uid, path));
+    return JsonText(nodes.Get(uid, path));
   });
   router.Add("PUT", "/v1/db/*", [&, maxDepth](const Request& request, const RouteMatch& match) {
     std::string uid;
     const auto path = OwnPath(request, match, auth, uid);
-    return Response::Json(nodes.Put(uid, path, ParseJsonBody(request.body, maxDepth)));
+    if (auto refused = budget.Spend(uid)) return std::move(*refused);
+    return JsonText(nodes.Put(uid, path, NodeValue::Parse(request.body, maxDepth)));
   });
   router.Add("PATCH", "/v1/db/*", [&, maxDepth](const Request& request, const RouteMatch& match) {
     std::string uid;
     const auto path = OwnPath(request, match, auth, uid);
-    return Response::Json(nodes.Update(uid, path, ParseJsonBody(request.body, maxDepth)));
+    if (auto refused = budget.Spend(uid)) return std::move(*refused);
+    return JsonText(nodes.Update(uid, path, NodeValue::Parse(request.body, maxDepth)));
   });
   router.Add("DELETE", "/v1/db/*", [&](const Request& request, const RouteMatch& match) {
     std::string uid;
     const auto path = OwnPath(request, match, auth, uid);
+    if (auto refused = budget.Spend(uid)) return std::move(*refused);
     nodes.Delete(uid, path);
     return Response::NoContent();
   });

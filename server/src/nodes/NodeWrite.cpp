@@ -17,9 +17,9 @@ ApiError UserGone() {
   return ApiError::Unauthorized("USER_NOT_FOUND", "The account no longer exists.");
 }
 
-NodeDocument Parse(const Row& row, std::size_t column) {
-  return NodeDocument(NodeDocument::Json::parse(row.Text(column)));
-}
+// Stored documents were checked against the depth limit when written; a limit lowered since
+// must not make them unreadable.
+constexpr int kStoredDepthLimit = 1024;
 
 // Written only while the account exists, so a deleted player's token cannot bring the node
 // back.
@@ -47,17 +47,25 @@ const void* NodeWrite::Kind() const {
   return &kKind;
 }
 
-bool NodeWrite::ApplyTo(NodeDocument& document) {
-  NodeDocument changed = document;
-  change_(changed);
-  if (!changed.Root().is_null() && changed.Root().dump().size() > maxNodeBytes_) {
+NodeDocument NodeWrite::Load(const std::string& text) {
+  if (text.empty()) return NodeDocument();
+  return NodeDocument(NodeValue::Parse(text, kStoredDepthLimit));
+}
+
+bool NodeWrite::ApplyTo(NodeDocument& document, std::string& text) {
+  // Changed in place: the document is read again from its text only when the change is refused.
+  change_(document);
+  std::string changed = document.Root().IsNull() ? std::string() : document.Root().Dump();
+  if (changed.size() > maxNodeBytes_) {
     Reject(std::make_exception_ptr(
         ApiError(413, "NODE_TOO_LARGE",
                  "The player's node would exceed " + std::to_string(maxNodeBytes_) + " bytes.")));
+    document = Load(text);
     return false;
   }
-  result_ = changed.Get(path_);
-  document = std::move(changed);
+  const NodeValue* at = document.Get(path_);
+  result_ = at == nullptr ? "null" : at->Dump();
+  text = std::move(changed);
   return true;
 }
 
@@ -67,11 +75,12 @@ void NodeWrite::RunTogether(Connection& db, std::span<BatchableWrite* const> wri
     for (BatchableWrite* base : writes) {
       auto& write = static_cast<NodeWrite&>(*base);
       const Rows rows = db.Query("SELECT body FROM nodes WHERE uid = $1", {write.uid_});
-      NodeDocument document = rows.empty() ? NodeDocument(nullptr) : Parse(rows[0], 0);
-      if (!write.ApplyTo(document)) continue;
-      if (document.Root().is_null()) {
+      std::string text = rows.empty() ? std::string() : rows[0].Text(0);
+      NodeDocument document = Load(text);
+      if (!write.ApplyTo(document, text)) continue;
+      if (text.empty()) {
         db.Execute("DELETE FROM nodes WHERE uid = $1", {write.uid_});
-      } else if (db.Execute(kUpsertOne, {write.uid_, document.Root().dump(), now}) == 0) {
+      } else if (db.Execute(kUpsertOne, {write.uid_, text, now}) == 0) {
         write.Reject(std::make_exception_ptr(UserGone()));
       }
     }
@@ -86,30 +95,37 @@ void NodeWrite::RunTogether(Connection& db, std::span<BatchableWrite* const> wri
   PgArray wanted;
   for (const auto& uid : uids)
     wanted.AddText(uid);
-  std::map<std::string, NodeDocument> documents;
+  struct Stored {
+    NodeDocument document;
+    std::string text;
+  };
+  std::map<std::string, Stored> documents;
   for (const auto& uid : uids)
-    documents.emplace(uid, NodeDocument(nullptr));
+    documents.emplace(uid, Stored{});
   for (const Row& row :
        db.Query("SELECT uid, body FROM nodes WHERE uid = ANY($1::text[]) ORDER BY uid FOR UPDATE",
                 {wanted.Text()})) {
-    documents.insert_or_assign(row.Text(0), Parse(row, 1));
+    Stored& stored = documents.at(row.Text(0));
+    stored.text = row.Text(1);
+    stored.document = Load(stored.text);
   }
   std::set<std::string> changed;
   for (BatchableWrite* base : writes) {
     auto& write = static_cast<NodeWrite&>(*base);
-    if (write.ApplyTo(documents.at(write.uid_))) changed.insert(write.uid_);
+    Stored& stored = documents.at(write.uid_);
+    if (write.ApplyTo(stored.document, stored.text)) changed.insert(write.uid_);
   }
   PgArray upsertUids, upsertBodies, removed;
   bool anyRemoved = false;
   bool anyUpserted = false;
   for (const auto& uid : changed) {
-    const auto& root = documents.at(uid).Root();
-    if (root.is_null()) {
+    const std::string& text = documents.at(uid).text;
+    if (text.empty()) {
       removed.AddText(uid);
       anyRemoved = true;
     } else {
       upsertUids.AddText(uid);
-      upsertBodies.AddText(root.dump());
+      upsertBodies.AddText(text);
       anyUpserted = true;
     }
   }
@@ -122,7 +138,7 @@ void NodeWrite::RunTogether(Connection& db, std::span<BatchableWrite* const> wri
   }
   for (BatchableWrite* base : writes) {
     auto& write = static_cast<NodeWrite&>(*base);
-    if (write.Rejection() || documents.at(write.uid_).Root().is_null()) continue;
+    if (write.Rejection() || documents.at(write.uid_).text.empty()) continue;
     if (changed.contains(write.uid_) && !written.contains(write.uid_)) {
       write.Reject(std::make_exception_ptr(UserGone()));
     }

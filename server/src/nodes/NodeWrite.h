@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -23,19 +22,23 @@ class NodeWrite : public BatchableWrite {
   const void* Kind() const override;
   void RunTogether(Connection& db, std::span<BatchableWrite* const> writes) const override;
 
-  // The value at the path once the change is stored.
-  const nlohmann::ordered_json& Result() const { return result_; }
+  // The value at the path once the change is stored, as JSON text.
+  const std::string& Result() const { return result_; }
+
+  // The stored document of that JSON text ("" for none).
+  static NodeDocument Load(const std::string& text);
 
  private:
-  // Applies this change to `document` if the result fits; otherwise rejects it and leaves
-  // `document` as it was. True when applied.
-  bool ApplyTo(NodeDocument& document);
+  // Applies this change to `document`, whose stored text is `text`, if the result fits, and
+  // updates `text`; otherwise rejects the change and leaves both as they were. True when
+  // applied.
+  bool ApplyTo(NodeDocument& document, std::string& text);
 
   std::string uid_;
   NodeDocument::Path path_;
   Change change_;
   std::size_t maxNodeBytes_;
-  nlohmann::ordered_json result_;
+  std::string result_;
 };
 
 }  // namespace tintrix::server

@@ -5,6 +5,7 @@
 #include "auth/AuthService.h"
 #include "core/AdminGuard.h"
 #include "core/ApiError.h"
+#include "core/WriteBudget.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "push/PushService.h"
@@ -12,13 +13,13 @@
 namespace tintrix::server {
 
 void AddPushRoutes(Router& router, PushService& push, AuthService& auth, const AdminGuard& admin,
-                   int maxDepth) {
-  router.Add("POST", "/v1/push/devices", [&push, &auth](const Request& request, const RouteMatch&) {
-    const auto caller = auth.AuthenticateIfPresent(request);
-    Response response = Response::Json(
-        201, push.Register(caller ? std::optional<std::string>(caller->uid) : std::nullopt));
-    return response;
-  });
+                   WriteBudget& budget, int maxDepth) {
+  router.Add("POST", "/v1/push/devices",
+             [&push, &auth, &budget](const Request& request, const RouteMatch&) {
+               const std::string uid = auth.Authenticate(request).uid;
+               if (auto refused = budget.Spend(uid)) return std::move(*refused);
+               return Response::Json(201, push.Register(uid));
+             });
   router.Add("DELETE", "/v1/push/devices", [&push](const Request& request, const RouteMatch&) {
     push.Unregister(request.Header("X-Push-Token"));
     return Response::NoContent();

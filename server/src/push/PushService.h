@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "tintrix/server/Config.h"
@@ -20,17 +20,27 @@ class PushService {
 
   PushService(Store& store, const PushConfig& config);
 
-  Json Register(const std::optional<std::string>& uid);
+  // A device of a signed-in player; beyond the cap, the player's oldest device goes.
+  Json Register(const std::string& uid);
   void Unregister(const std::string& token);
   // Messages after `after`; those up to `after` are acknowledged and dropped.
   Json Fetch(const std::string& token, std::int64_t after);
   Json Send(const Json& body);
 
  private:
-  std::int64_t DeviceId(const std::string& token);
+  struct Device {
+    std::int64_t id;
+    std::int64_t seen;   // broadcasts up to this id are not for it
+    std::int64_t acked;  // acknowledged up to this id
+  };
+  Device FindDevice(const std::string& token);
+  // The reserved device whose messages are broadcasts.
+  std::int64_t BroadcastDevice();
 
   Store& store_;
   PushConfig config_;
+  std::once_flag broadcastLookup_;
+  std::int64_t broadcastDevice_ = 0;
 };
 
 }  // namespace tintrix::server

@@ -255,10 +255,25 @@ END
 $fn$;
 )sql";
 
+// A broadcast is one message row of a reserved device ('*' is no token's hash), which every
+// device registered before it reads; each device remembers how far it has acknowledged.
+constexpr std::string_view kSqliteV3 = R"sql(
+ALTER TABLE push_devices ADD COLUMN since INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE push_devices ADD COLUMN acked INTEGER NOT NULL DEFAULT 0;
+INSERT INTO push_devices(token_hash, uid, created_at) VALUES ('*', NULL, 0);
+)sql";
+
+constexpr std::string_view kPostgresV3 = R"sql(
+ALTER TABLE push_devices ADD COLUMN since BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE push_devices ADD COLUMN acked BIGINT NOT NULL DEFAULT 0;
+INSERT INTO push_devices(token_hash, uid, created_at) VALUES ('*', NULL, 0);
+)sql";
+
 constexpr std::array kMigrations{
     Migration{1, "accounts, nodes, remote configuration, leaderboards, push", kSqliteV1,
               kPostgresV1},
     Migration{2, "leaderboard log rows for changed entry details", kSqliteV2, kPostgresV2},
+    Migration{3, "push broadcasts stored once", kSqliteV3, kPostgresV3},
 };
 
 // Serialises migrations of several server processes starting at once.

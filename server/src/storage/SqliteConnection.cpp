@@ -1,8 +1,13 @@
 #include "storage/SqliteConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "storage/StorageError.h"
@@ -19,6 +24,28 @@ std::string ToSqlitePlaceholders(std::string_view sql) {
   return out;
 }
 
+// The database holds password hashes: it is made owner-only before SQLite opens it, and SQLite
+// gives its WAL and shared-memory files the database file's mode. Files an older version left
+// readable by others are tightened too.
+void MakeOwnerOnly(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    throw StorageError("cannot open SQLite database " + path + ": " + std::strerror(errno));
+  }
+  struct stat info {};
+  const bool tooOpen = ::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0;
+  if (tooOpen) ::fchmod(fd, 0600);
+  ::close(fd);
+  if (!tooOpen) return;
+  for (const char* companion : {"-wal", "-shm", "-journal"}) {
+    const std::string other = path + companion;
+    const int companionFd = ::open(other.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (companionFd < 0) continue;
+    ::fchmod(companionFd, 0600);
+    ::close(companionFd);
+  }
+}
+
 }  // namespace
 
 void SqliteConnection::DbCloser::operator()(sqlite3* db) const {
@@ -30,6 +57,7 @@ void SqliteConnection::StatementFinalizer::operator()(sqlite3_stmt* statement) c
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
+  if (mode == Mode::ReadWrite && path != ":memory:") MakeOwnerOnly(path);
   sqlite3* raw = nullptr;
   // Readers open read-write but query-only: a read-only handle cannot set up WAL shared
   // memory on its own.

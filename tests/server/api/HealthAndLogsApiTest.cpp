@@ -72,7 +72,8 @@ TEST_P(HealthAndLogsApi, NoPasswordTokenOrSecretReachesTheLog) {
   keep(Http().Post("/v1/auth/provider",
                    Json{{"provider", "google"}, {"idToken", dev["idToken"]}}.dump()),
        {"idToken", "refreshToken"});
-  const Json device = keep(Http().Post("/v1/push/devices", ""), {"token"});
+  const Json device = keep(
+      Http().Post("/v1/push/devices", "", registered["idToken"].get<std::string>()), {"token"});
   Http().Post("/v1/push/send", Json{{"to", {{"token", device["token"]}}}, {"body", "b"}}.dump(),
               AdminCredential());
   Http().Put("/v1/config/Motd", R"({"value":"x"})", AdminCredential());

@@ -49,6 +49,25 @@ TEST_P(NodeApi, KeepsMemberOrderNumberKindsAndEmptyContainers) {
             "\"n\":null,\"t\":true,\"u\":\"\xc3\xa9\"}");
 }
 
+// Numbers read back as they were written, however many digits they have.
+TEST_P(NodeApi, NumbersBeyondSixtyFourBitsKeepEveryDigit) {
+  const std::string value =
+      R"({"huge":123456789012345678901234567890,"negative":-98765432109876543210,)"
+      R"("justAbove":18446744073709551616,"exponent":1e3,"fraction":0.10})";
+  ASSERT_EQ(Http().Put(Node("/Numbers"), value, player_.token).body, value);
+  ASSERT_EQ(Http()
+                .Patch(Node("/Numbers"), R"({"more":340282366920938463463374607431768211457})",
+                       player_.token)
+                .status,
+            200);
+  EXPECT_EQ(Http().Get(Node("/Numbers/huge"), player_.token).body,
+            "123456789012345678901234567890");
+  EXPECT_EQ(Http().Get(Node("/Numbers/more"), player_.token).body,
+            "340282366920938463463374607431768211457");
+  RestartServer();
+  EXPECT_EQ(Http().Get(Node("/Numbers/negative"), player_.token).body, "-98765432109876543210");
+}
+
 TEST_P(NodeApi, QuotesBackslashesAndBracesSurviveTheStore) {
   const std::string value = R"({"k\"ey{1},":"v\\al\"ue}","NULL":"{\"a\",\"b\"}"})";
   ASSERT_EQ(Http().Put(Node("/Odd"), value, player_.token).status, 200);
@@ -126,6 +145,7 @@ TEST_P(NodeApi, BadInputIsAnsweredWith4xxAndChangesNothing) {
   const std::vector<Case> cases = {
       {"malformed", "PUT", Node("/Data"), "{\"a\":", 400, "INVALID_JSON"},
       {"trailingGarbage", "PUT", Node("/Data"), "{} x", 400, "INVALID_JSON"},
+      {"nulAfterJson", "PUT", Node("/Data"), std::string("{}\0{\"a\":1}", 10), 400, "INVALID_JSON"},
       {"hugeBody", "PUT", Node("/Data"), "\"" + std::string(70 * 1024, 'x') + "\"", 413,
        "PAYLOAD_TOO_LARGE"},
       {"deepNesting", "PUT", Node("/Data"), deep, 400, "INVALID_JSON"},

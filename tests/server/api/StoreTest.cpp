@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -198,6 +201,36 @@ TEST_P(StoreTest, WritesAfterStopFailInsteadOfHanging) {
 }
 
 TINTRIX_INSTANTIATE_FOR_STORES(StoreTest);
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 07777;  // missing
+  return info.st_mode & 0777;
+}
+
+// The database holds password hashes: it and its companions are the owner's alone, whether
+// the server creates the file or finds one an older version left readable.
+TEST(SqliteFiles, TheDatabaseAndItsCompanionsAreOwnerOnly) {
+  const Logger quiet([](LogLevel, std::string_view) {});
+  const mode_t previousMask = ::umask(022);
+  for (const bool preexisting : {false, true}) {
+    TempDir dir;
+    const std::string path = dir.File("db.sqlite3");
+    if (preexisting) {
+      ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
+      ::close(::open((path + "-wal").c_str(), O_WRONLY | O_CREAT, 0644));
+      ASSERT_EQ(ModeOf(path), 0644u);
+    }
+    auto store = Store::Open(*DatabaseUrl::Parse("sqlite:" + path), {2, 8}, quiet);
+    store->Write([](Connection& db) {
+      db.Execute("INSERT INTO config_params(name, value, updated_at) VALUES ('a', 'b', 0)");
+    });
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      EXPECT_EQ(ModeOf(path + suffix), 0600u) << suffix << (preexisting ? " (preexisting)" : "");
+    }
+  }
+  ::umask(previousMask);
+}
 
 }  // namespace
 }  // namespace tintrix::server::testing

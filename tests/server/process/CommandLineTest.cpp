@@ -102,7 +102,11 @@ TEST_F(CommandLine, SigtermCutsARequestThatNeverEnds) {
 }
 
 TEST_F(CommandLine, SigtermStopsGracefully) {
-  auto child = Run({"--listen", "127.0.0.1:0"});
+  {
+    std::ofstream config(dir_.File("flood.toml"));
+    config << "[player_writes]\nper_second = 0\n";  // writes keep coming until the signal
+  }
+  auto child = Run({"--listen", "127.0.0.1:0", "--config", dir_.File("flood.toml")});
   const int port = child->WaitForPort(30);
   ASSERT_NE(port, 0) << ReadFile(Err());
   HttpClient http(port);

@@ -24,7 +24,8 @@ class CrashTest : public ::testing::TestWithParam<StoreKind> {
     database_ = std::make_unique<TestDatabase>(GetParam());
     std::ofstream config(database_->Dir().File("server.toml"));
     config << "[auth.rate_limit]\nper_address_per_minute = 0\nper_email_per_minute = 0\n"
-           << "[http]\nlog_requests = false\n";
+           << "[http]\nlog_requests = false\n"
+           << "[player_writes]\nper_second = 0\n";  // the writers flood on purpose
   }
 
   std::unique_ptr<ChildProcess> Start(const std::string& log) {

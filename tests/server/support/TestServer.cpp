@@ -60,6 +60,7 @@ Config TestConfig(const TestDatabase& database) {
   config.http.threads = 16;
   config.auth.rateLimit.perAddressPerMinute = 0;
   config.auth.rateLimit.perEmailPerMinute = 0;
+  config.playerWrites.perSecond = 0;
   config.auth.devProvider.enabled = true;
   return config;
 }

@@ -68,8 +68,9 @@ class LogCapture {
   std::vector<std::string> lines_;
 };
 
-// Test settings: the built-in configuration with rate limits off (many sign-ins from one
-// address) and the development provider on.
+// Test settings: the built-in configuration with rate limits and the players' write budget off
+// (many sign-ins from one address, many writes from one player) and the development provider
+// on.
 Config TestConfig(const TestDatabase& database);
 
 // An in-process server on an ephemeral port.

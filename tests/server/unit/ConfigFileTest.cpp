@@ -56,6 +56,9 @@ TEST(ConfigFile, TheExampleFileParsesToTheDefaults) {
     EXPECT_EQ(config.adUnits[i].creatives.size(), defaults.adUnits[i].creatives.size());
   }
   EXPECT_EQ(config.http.threads, defaults.http.threads);
+  EXPECT_EQ(config.playerWrites.perSecond, defaults.playerWrites.perSecond);
+  EXPECT_EQ(config.playerWrites.burst, defaults.playerWrites.burst);
+  EXPECT_EQ(config.push.maxDevicesPerPlayer, defaults.push.maxDevicesPerPlayer);
   EXPECT_EQ(config.auth.google.audience, defaults.auth.google.audience);
 }
 

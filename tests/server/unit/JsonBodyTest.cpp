@@ -32,7 +32,10 @@ TEST(ParseJsonBody, RefusesNestingBeyondTheLimitBeforeParsing) {
 }
 
 TEST(ParseJsonBody, RefusesMalformedText) {
-  for (const char* text : {"", "{", "{\"a\":}", "[1,]", "nul", "{\"a\":1}x", "\"\xff\""}) {
+  using namespace std::string_literals;
+  for (const std::string& text :
+       {""s, "{"s, "{\"a\":}"s, "[1,]"s, "nul"s, "{\"a\":1}x"s, "\"\xff\""s, "{}\0"s,
+        "{\"a\":1}\0{\"b\":2}"s, "\0"s, "[\"a\0\"]"s}) {
     EXPECT_THROW(ParseJsonBody(text, 8), ApiError) << text;
   }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/Logger.h"
@@ -29,6 +31,34 @@ TEST(Secrets, AreGeneratedOnceIntoAnOwnerOnlyFile) {
   const Secrets second = Secrets::LoadOrCreate(path, kQuiet);
   EXPECT_EQ(second.tokenKey, first.tokenKey);
   EXPECT_EQ(second.adminCredential, first.adminCredential);
+}
+
+// Another user may plant symlinks in the folder before the first start: the secrets must
+// not be written through one, nor a file elsewhere be changed.
+TEST(Secrets, AreNotWrittenThroughAPlantedSymlink) {
+  testing::TempDir dir;
+  testing::TempDir elsewhere;
+  const std::string path = dir.File("s.secrets");
+  const std::string victim = elsewhere.File("victim");
+  { std::ofstream(victim) << "untouched\n"; }
+  for (const std::string& planted : {path + ".tmp." + std::to_string(::getpid()), path + ".tmp"}) {
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+  }
+  const Secrets secrets = Secrets::LoadOrCreate(path, kQuiet);
+  EXPECT_EQ(secrets.tokenKey.size(), 32u);
+  std::ifstream in(victim);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "untouched");
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Nothing of the temporary file is left behind.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    ++entries;
+  EXPECT_EQ(entries, 3u);  // the secrets file and the two planted links
 }
 
 TEST(Secrets, AFileOthersCanReadIsRefused) {

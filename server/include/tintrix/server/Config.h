@@ -116,7 +116,14 @@ struct NodeConfig {
   int maxDepth = 32;
 };
 
+// Writes one player may make: `burst` at once, then `perSecond` (0 = unlimited).
+struct WriteBudgetConfig {
+  double perSecond = 10;
+  int burst = 50;
+};
+
 struct PushConfig {
+  int maxDevicesPerPlayer = 10;  // registering one more drops the player's oldest
   int maxQueuedPerDevice = 1000;
   int maxFetch = 100;
 };
@@ -130,6 +137,7 @@ struct Config {
   HttpConfig http;
   AuthConfig auth;
   NodeConfig nodes;
+  WriteBudgetConfig playerWrites;
   PushConfig push;
   std::vector<std::pair<std::string, std::string>> remoteConfig;  // defaults, in order
   std::vector<LeaderboardConfig> leaderboards;

@@ -1,0 +1,275 @@
+#include "frontend/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace frontend {
+
+namespace {
+constexpr std::size_t kReserveCommands = 1024;
+constexpr std::size_t kReserveVertices = 8192;
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{};
+  if (SDL_IntersectRect(&a, &b, &out) == SDL_FALSE) return {0, 0, 0, 0};
+  return out;
+}
+
+bool Empty(const SDL_Rect& r) {
+  return r.w <= 0 || r.h <= 0;
+}
+
+bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  return !Empty(a) && !Empty(b) && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
+// The whole pixels a float rectangle touches.
+SDL_Rect Cover(const SDL_FRect& r) {
+  const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  const int x1 = static_cast<int>(std::ceil(r.x + r.w)),
+            y1 = static_cast<int>(std::ceil(r.y + r.h));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Whole(const SDL_FRect& r) {
+  return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.w == std::floor(r.w) &&
+         r.h == std::floor(r.h);
+}
+
+// `over` (alpha a) laid on `under`: under × (1 − a) + over × a, per channel.
+Uint8 Mix(Uint8 under, Uint8 over, int a) {
+  return static_cast<Uint8>((under * (255 - a) + over * a + 127) / 255);
+}
+
+SDL_Color MixColor(SDL_Color under, SDL_Color over) {
+  return {Mix(under.r, over.r, over.a), Mix(under.g, over.g, over.a), Mix(under.b, over.b, over.a),
+          under.a};
+}
+
+SDL_Color Dim(SDL_Color c, int a) {
+  return {Mix(c.r, 0, a), Mix(c.g, 0, a), Mix(c.b, 0, a), c.a};
+}
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+}  // namespace
+
+DrawList::DrawList() {
+  for (auto* v : {&commands_, &previous_})
+    v->reserve(kReserveCommands);
+  for (auto* v : {&vertices_, &previousVertices_})
+    v->reserve(kReserveVertices);
+  for (auto* v : {&indices_, &previousIndices_})
+    v->reserve(kReserveVertices * 3 / 2);
+}
+
+void DrawList::Begin(SDL_Rect output) {
+  output_ = output;
+  clip_ = output;
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
+}
+
+DrawList::Command& DrawList::Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend,
+                                 SDL_Color color, Ink ink) {
+  Command c;
+  std::memset(&c, 0, sizeof c);  // padding too, so frames compare byte for byte
+  c.kind = kind;
+  c.texture = texture;
+  c.blend = blend;
+  c.color = color;
+  c.ink = ink;
+  c.clip = clip_;
+  c.source = -1;
+  c.live = 1;
+  commands_.push_back(c);
+  return commands_.back();
+}
+
+void DrawList::Fill(const SDL_FRect& r, SDL_Color color) {
+  const SDL_Rect bounds = Intersect(Cover(r), clip_);
+  if (Empty(bounds) || color.a == 0) return;
+  const bool opaque = color.a == 255;
+  Command probe;
+  std::memset(&probe, 0, sizeof probe);
+  probe.kind = Kind::Fill;
+  probe.color = color;
+  probe.bounds = bounds;
+  if (!opaque && Whole(r) && TryFold(probe)) return;
+  if (opaque && Whole(r)) PaintOver(bounds);
+  Command& c = Add(Kind::Fill, nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, color,
+                   Ink::Plain);
+  c.dst = r;
+  c.bounds = bounds;
+}
+
+void DrawList::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                    SDL_Color color, Ink ink, std::int32_t source) {
+  CopyEx(texture, src, dst, color, 0, {0, 0}, SDL_FLIP_NONE, ink, source);
+}
+
+void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                      SDL_Color color, double angle, SDL_FPoint centre, SDL_RendererFlip flip,
+                      Ink ink, std::int32_t source) {
+  if (texture == nullptr || color.a == 0) return;
+  SDL_Rect bounds = Cover(dst);
+  if (angle != 0) {
+    // The turned rectangle lies within the circle about its pivot through its farthest corner.
+    const float px = dst.x + centre.x, py = dst.y + centre.y;
+    const float rx = std::max(centre.x, dst.w - centre.x),
+                ry = std::max(centre.y, dst.h - centre.y);
+    const float r = std::sqrt(rx * rx + ry * ry) + 1;
+    bounds = Cover({px - r, py - r, 2 * r, 2 * r});
+  }
+  bounds = Intersect(bounds, clip_);
+  if (Empty(bounds)) return;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &blend);
+  // An opaque picture is copied without blending unless it fades or turns (a turned copy has
+  // empty corners).
+  if (blend == SDL_BLENDMODE_NONE && (color.a < 255 || angle != 0 || flip != SDL_FLIP_NONE)) {
+    blend = SDL_BLENDMODE_BLEND;
+  }
+  Command& c = Add(Kind::Copy, texture, blend, color, ink);
+  c.src = src;
+  c.dst = dst;
+  c.bounds = bounds;
+  c.angle = static_cast<float>(angle);
+  c.centre = centre;
+  c.flip = flip;
+  c.source = source;
+}
+
+void DrawList::Geometry(SDL_Texture* texture, int firstVertex, int firstIndex, Ink ink) {
+  const int vertexCount = static_cast<int>(vertices_.size()) - firstVertex;
+  const int indexCount = static_cast<int>(indices_.size()) - firstIndex;
+  if (vertexCount <= 0 || indexCount <= 0) return;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = firstVertex; i < firstVertex + vertexCount; ++i) {
+    const SDL_FPoint p = vertices_[static_cast<std::size_t>(i)].position;
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  const SDL_Rect bounds = Intersect(Cover({x0, y0, x1 - x0, y1 - y0}), clip_);
+  if (Empty(bounds)) {
+    vertices_.resize(static_cast<std::size_t>(firstVertex));
+    indices_.resize(static_cast<std::size_t>(firstIndex));
+    return;
+  }
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  if (texture != nullptr) SDL_GetTextureBlendMode(texture, &blend);
+  Command& c = Add(Kind::Geometry, texture, blend, {255, 255, 255, 255}, ink);
+  c.bounds = bounds;
+  c.firstVertex = firstVertex;
+  c.vertexCount = vertexCount;
+  c.firstIndex = firstIndex;
+  c.indexCount = indexCount;
+}
+
+void DrawList::PaintOver(const SDL_Rect& r) {
+  // What an opaque fill covers entirely will not show.
+  for (Command& c : commands_) {
+    if (c.live && Inside(c.bounds, r)) c.live = 0;
+  }
+}
+
+bool DrawList::TryFold(const Command& over) {
+  // Everything under the colour must be known: an opaque fill that covers it, and after that
+  // only what lies wholly inside it and can take the colour.
+  std::size_t base = commands_.size();
+  bool floored = false;
+  while (base > 0 && !floored) {
+    const Command& c = commands_[--base];
+    if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
+    if (c.kind == Kind::Fill && c.color.a == 255 && Inside(over.bounds, c.bounds)) {
+      floored = true;
+      break;
+    }
+    if (!Inside(c.bounds, over.bounds)) return false;
+    const bool foldable =
+        c.kind == Kind::Fill ||
+        (c.ink == Ink::Mask && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_ADD)) ||
+        (c.ink == Ink::Baked && c.kind == Kind::Copy && c.overlay.a == 0 &&
+         c.blend != SDL_BLENDMODE_ADD && canBake && canBake(c.source, over.color));
+    if (!foldable) return false;
+  }
+  if (!floored) return false;
+  const int a = over.color.a;
+  for (std::size_t i = base; i < commands_.size(); ++i) {
+    Command& c = commands_[i];
+    if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
+    const bool additive = c.blend == SDL_BLENDMODE_ADD;
+    if (c.ink == Ink::Baked) {
+      c.overlay = over.color;
+    } else if (c.kind == Kind::Geometry) {
+      for (int v = c.firstVertex; v < c.firstVertex + c.vertexCount; ++v) {
+        SDL_Color& vc = vertices_[static_cast<std::size_t>(v)].color;
+        vc = additive ? Dim(vc, a) : MixColor(vc, over.color);
+      }
+    } else {
+      c.color = additive ? Dim(c.color, a) : MixColor(c.color, over.color);
+    }
+  }
+  return true;
+}
+
+bool DrawList::SameAsPrevious() const {
+  return SameBytes(commands_, previous_) && SameBytes(vertices_, previousVertices_) &&
+         SameBytes(indices_, previousIndices_);
+}
+
+void DrawList::Execute(SDL_Renderer* renderer) {
+  SDL_Rect clip{-1, -1, -1, -1};
+  for (const Command& c : commands_) {
+    if (!c.live) continue;
+    if (c.clip.x != clip.x || c.clip.y != clip.y || c.clip.w != clip.w || c.clip.h != clip.h) {
+      clip = c.clip;
+      SDL_RenderSetClipRect(renderer, &clip);
+    }
+    switch (c.kind) {
+      case Kind::Fill:
+        SDL_SetRenderDrawBlendMode(renderer, c.blend);
+        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(renderer, &c.dst);
+        break;
+      case Kind::Copy:
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+          SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+        } else {
+          SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, &c.centre,
+                            static_cast<SDL_RendererFlip>(c.flip));
+        }
+        break;
+      case Kind::Geometry:
+        if (c.texture != nullptr) {
+          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+          SDL_SetTextureAlphaMod(c.texture, 255);
+        }
+        SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
+                           indices_.data() + c.firstIndex, c.indexCount);
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  std::swap(commands_, previous_);
+  std::swap(vertices_, previousVertices_);
+  std::swap(indices_, previousIndices_);
+}
+
+}  // namespace frontend

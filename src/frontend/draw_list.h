@@ -1,0 +1,85 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace frontend {
+
+// One frame's renderer calls, recorded before any is made. Recording first lets the frame skip
+// what would be painted over (a clear under an opaque background), fold a translucent colour
+// laid over everything below it (a glow, a dimmer) into the colours of what lies below, and
+// tell a frame that is the same as the last one, which need not be drawn again. The buffers
+// are kept from frame to frame, so a steady frame allocates nothing.
+class DrawList {
+ public:
+  enum class Kind : std::int32_t { Fill, Copy, Geometry };
+  // How a texture's pixels may take a colour laid over them.
+  enum class Ink : std::int32_t {
+    Plain,  // no fold: something else lies under it
+    Mask,   // white coverage tinted by the colour mod: the fold changes the colour mod
+    Baked,  // a picture: the caller can make a copy with the colour laid over it
+  };
+  struct Command {
+    SDL_Texture* texture;  // null for fills and untextured geometry
+    Kind kind;
+    SDL_BlendMode blend;  // fills: how the colour meets what is below; copies: the texture's
+    SDL_Color color;      // fill colour, or the texture's colour and alpha mod
+    SDL_Color overlay;    // Baked: the colour laid over it (alpha 0: none)
+    SDL_FRect dst;
+    SDL_Rect src;
+    SDL_Rect clip;
+    SDL_Rect bounds;  // the pixels it may touch, inside the clip
+    float angle;      // degrees clockwise about `centre`
+    SDL_FPoint centre;
+    std::int32_t flip;
+    Ink ink;
+    std::int32_t source;  // Baked: the caller's id of the picture
+    std::int32_t firstVertex;
+    std::int32_t vertexCount;
+    std::int32_t firstIndex;
+    std::int32_t indexCount;
+    std::int32_t live;
+  };
+
+  DrawList();
+
+  void Begin(SDL_Rect output);
+  void SetClip(const SDL_Rect& clip) { clip_ = clip; }
+
+  void Fill(const SDL_FRect& r, SDL_Color color);
+  void Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color,
+            Ink ink, std::int32_t source = -1);
+  void CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color,
+              double angle, SDL_FPoint centre, SDL_RendererFlip flip, Ink ink,
+              std::int32_t source = -1);
+  // Triangles; vertices and indices are appended by the caller between these two calls.
+  std::vector<SDL_Vertex>& vertices() { return vertices_; }
+  std::vector<int>& indices() { return indices_; }
+  void Geometry(SDL_Texture* texture, int firstVertex, int firstIndex, Ink ink);
+
+  // Whether a picture may be copied with `overlay` laid over it (baking it costs a raster).
+  std::function<bool(std::int32_t source, SDL_Color overlay)> canBake;
+
+  // Commands still to be made, in order (folded and painted-over ones have live = 0).
+  std::vector<Command>& commands() { return commands_; }
+  // True when this frame's calls are exactly the previous frame's.
+  bool SameAsPrevious() const;
+  // Makes the calls; the list then becomes the previous frame's.
+  void Execute(SDL_Renderer* renderer);
+
+ private:
+  Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
+  bool TryFold(const Command& over);
+  void PaintOver(const SDL_Rect& r);
+
+  SDL_Rect output_{};
+  SDL_Rect clip_{};
+  std::vector<Command> commands_, previous_;
+  std::vector<SDL_Vertex> vertices_, previousVertices_;
+  std::vector<int> indices_, previousIndices_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/text.h"
+#include "frontend_fixture.h"
+
+namespace frontend::testing {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+
+// A translucent colour laid over everything below it (a glow, a dimmer) may be folded into the
+// colours of what lies below; the picture must be the one blending would give.
+struct LaidOverCase {
+  const char* what;
+  Color over;
+};
+
+class LaidOverTest : public ::testing::WithParamInterface<LaidOverCase>, public FrontendTest {};
+
+Rgba Blend(Rgba under, Color over) {
+  auto mix = [&](int u, float o) {
+    return static_cast<int>(std::lround(u * (1 - over.a) + o * 255 * over.a));
+  };
+  return {mix(under.r, over.r), mix(under.g, over.g), mix(under.b, over.b), 255};
+}
+
+TEST_P(LaidOverTest, ShowsWhatBlendingWouldShow) {
+  const Color over = GetParam().over;
+  Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
+  Box("Card", {0, 500}, {500, 300}, Color::FromHex(0x56B4E9)).GetComponent<Image>()->cornerRadius =
+      60;
+  const engine::Sprite* stripes = engine_.assets().AddSprite(
+      {"Stripes",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='50' height='100' fill='#E69F00'/><rect x='50' width='50' height='100' "
+       "fill='#009E73'/></svg>"});
+  Image& picture = *Box("Picture", {0, -300}, {400, 400}, Color(1, 1, 0.5f)).GetComponent<Image>();
+  picture.sprite = stripes;
+  GameObject& label = engine_.world().CreateObject("Label", canvas_);
+  label.transform().SetFixed({0, 100}, {900, 200});
+  auto& text = label.AddComponent<engine::Text>();
+  text.SetText("WWWW");
+  text.SetFontSize(160);
+  text.color = Color::FromHex(0xF0E442);
+
+  const int points[][2] = {{20, 20}, {540, 460}, {300, 1260}, {700, 1260}, {540, 1700}};
+  Draw();
+  Rgba before[5];
+  for (int i = 0; i < 5; ++i)
+    before[i] = At(points[i][0], points[i][1]);
+  // Some glyph pixel too: the brightest along the label's middle row.
+  int glyphX = 0;
+  for (int x = 100; x < 980; ++x) {
+    if (At(x, 860).r > At(glyphX, 860).r) glyphX = x;
+  }
+  const Rgba glyphBefore = At(glyphX, 860);
+  ASSERT_GT(glyphBefore.r, 200);
+
+  Box("Over", {0, 0}, {0, 0}, over).transform().Stretch();
+  for (int frame = 0; frame < 3; ++frame) {  // a held colour is folded from its second frame
+    Draw();
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_TRUE(At(points[i][0], points[i][1]).Near(Blend(before[i], over), 2))
+          << GetParam().what << " frame " << frame << " at " << points[i][0] << "," << points[i][1]
+          << ": " << At(points[i][0], points[i][1]) << " against " << Blend(before[i], over);
+    }
+    EXPECT_TRUE(At(glyphX, 860).Near(Blend(glyphBefore, over), 2)) << GetParam().what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, LaidOverTest,
+                         ::testing::Values(LaidOverCase{"glow", {0.34f, 0.7f, 0.91f, 0.04f}},
+                                           LaidOverCase{"dimmer", {0.02f, 0.03f, 0.06f, 0.72f}},
+                                           LaidOverCase{"half white", {1, 1, 1, 0.5f}}));
+
+// A frame whose drawing is the same as the last one is not drawn again; any change is.
+TEST_F(FrontendTest, OnlyAChangedFrameIsDrawnAgain) {
+  GameObject& card = Box("Card", {0, 0}, {400, 300}, Color::White());
+  card.GetComponent<Image>()->cornerRadius = 40;
+  Draw();
+  EXPECT_TRUE(renderer_->ui().drewLastFrame());
+  Draw();
+  EXPECT_FALSE(renderer_->ui().drewLastFrame());
+  card.GetComponent<Image>()->color = Color(1, 0, 0);
+  Draw();
+  EXPECT_TRUE(renderer_->ui().drewLastFrame());
+  EXPECT_TRUE(At(540, 960).Near({255, 0, 0, 255})) << At(540, 960);
+  card.transform().SetFixed({1, 0}, {400, 300});
+  Draw();
+  EXPECT_TRUE(renderer_->ui().drewLastFrame());
+  Draw();
+  EXPECT_FALSE(renderer_->ui().drewLastFrame());
+}
+
+}  // namespace
+}  // namespace frontend::testing
+
+namespace frontend::testing {
+namespace {
+
+// Glyphs share an atlas per size that grows as new glyphs come: a label drawn before the atlas
+// grew (wider, taller, new pages) must look the same after.
+TEST_F(FrontendTest, ALabelLooksTheSameAfterItsAtlasGrew) {
+  GameObject& o = engine_.world().CreateObject("Label", canvas_);
+  o.transform().SetFixed({0, 600}, {1000, 200});
+  auto& label = o.AddComponent<engine::Text>();
+  label.SetText("Ag");
+  label.SetFontSize(90);
+  label.color = engine::Color::White();
+  Draw();
+  std::vector<std::uint32_t> before;
+  for (int y = 260; y < 460; ++y)
+    for (int x = 240; x < 840; ++x)
+      before.push_back(renderer_->PixelAt(x, y));
+
+  GameObject& more = engine_.world().CreateObject("More", canvas_);
+  more.transform().SetFixed({0, -300}, {1080, 1200});
+  auto& many = more.AddComponent<engine::Text>();
+  many.SetFontSize(90);
+  std::string text;
+  for (char c = '!'; c <= '~'; ++c)
+    text += c;
+  many.SetText(text);
+  Draw();
+  o.SetActive(false);
+  Draw();
+  o.SetActive(true);
+  more.SetActive(false);
+  Draw();
+  std::size_t i = 0, changed = 0;
+  for (int y = 260; y < 460; ++y)
+    for (int x = 240; x < 840; ++x)
+      changed += renderer_->PixelAt(x, y) != before[i++];
+  EXPECT_EQ(changed, 0u);
+}
+
+}  // namespace
+}  // namespace frontend::testing
