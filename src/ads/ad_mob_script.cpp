@@ -24,6 +24,16 @@ void AdMobScript::Start() {
   LoadRewardedAd();
 }
 
+// Held adverts go with the controller, so none of their listeners outlives it.
+void AdMobScript::OnDestroy() {
+  for (auto* ad : {&interstitialAd, &rewardedAd}) {
+    if (*ad) (*ad)->Destroy();
+    ad->reset();
+  }
+  if (bannerView && bannerView->ad) bannerView->ad->Destroy();
+  bannerView.reset();
+}
+
 void AdMobScript::LoadInterstitialAd() {
   if (interstitialAd) {
     interstitialAd->Destroy();
@@ -135,30 +145,44 @@ void AdMobScript::LoadBannerAd() {
   CreateBannerView();
   ListenToBannerEvents();
   Log("Loading banner Ad !!");
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<BannerView> view = bannerView;
   AdsSdk::Get().Load(
       AdFormat::Banner, bannerId, requestKeyword,
-      [this, alive](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
-        if (alive.expired()) return;
+      [view](std::shared_ptr<services::Ad> ad, std::optional<std::string> error) {
+        std::shared_ptr<BannerView> banner = view.lock();
+        if (!banner) {
+          if (ad) ad->Destroy();
+          return;
+        }
         if (!ad || error) {
           LogError("Banner view failed to load an ad with error : " + error.value_or(""));
           return;
         }
-        bannerView = ad;
+        banner->ad = ad;
+        ad->events.paid = [](std::int64_t value, const std::string& currency) {
+          Log("Banner view paid " + std::to_string(value) + " " + currency + ".");
+        };
+        ad->events.impressionRecorded = [] { Log("Banner view recorded an impression."); };
+        ad->events.clicked = [] { Log("Banner view was clicked."); };
+        ad->events.fullScreenOpened = [] { Log("Banner view full screen content opened."); };
+        ad->events.fullScreenClosed = [] { Log("Banner view full screen content closed."); };
         Log("Banner view loaded an ad with response : " + ad->ResponseInfo());
+        ad->Show(nullptr);  // a loaded banner takes its place at the top of the screen
       });
 }
 
 void AdMobScript::CreateBannerView() {
   if (bannerView) DestroyBannerAd();
+  bannerView = std::make_shared<BannerView>();
 }
 
+// The banner's listeners are added when its advert arrives (in LoadBannerAd).
 void AdMobScript::ListenToBannerEvents() {}
 
 void AdMobScript::DestroyBannerAd() {
   if (!bannerView) return;
   Log("Destroying banner Ad");
-  bannerView->Destroy();
+  if (bannerView->ad) bannerView->ad->Destroy();
   bannerView.reset();
 }
 
@@ -173,6 +197,7 @@ void AdMobScript::Inspect(nlohmann::ordered_json& out) const {
   out["interstitialReady"] = interstitialReady();
   out["rewardedReady"] = rewardedReady();
   out["banner"] = static_cast<bool>(bannerView);
+  out["bannerLoaded"] = bannerView != nullptr && bannerView->ad != nullptr;
 }
 
 void AdMobScript::DescribeOperations(engine::OperationTable& ops) {

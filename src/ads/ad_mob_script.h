@@ -38,6 +38,7 @@ class AdMobScript : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   void LoadInterstitialAd();
@@ -47,7 +48,11 @@ class AdMobScript : public engine::Component {
   void InterstitialEvent(services::Ad& ad);
   void RewardedAdEvents(services::Ad& ad);
 
-  std::shared_ptr<services::Ad> bannerView;
+  // The banner exists from its creation on; its advert arrives when the load answers.
+  struct BannerView {
+    std::shared_ptr<services::Ad> ad;
+  };
+  std::shared_ptr<BannerView> bannerView;
   std::shared_ptr<services::Ad> interstitialAd;
   std::shared_ptr<services::Ad> rewardedAd;
   // Answers of loads started before this controller was destroyed must not reach it.

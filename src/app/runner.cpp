@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "art/art_sheet.h"
+#include "art/names.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
 #include "engine/driver/driver.h"
@@ -18,6 +19,7 @@
 #include "services/embedded_backend.h"
 #include "services/game_settings.h"
 #include "services/haptics.h"
+#include "services/house_ads.h"
 #include "tween/shortcuts.h"
 
 namespace app {
@@ -59,6 +61,19 @@ bool RunWindowed(engine::Engine& engine, std::shared_ptr<frontend::FontSet> font
   haptics.SetBackend(nullptr);
   return true;
 }
+// Our own art for the house creatives: the modes they advertise, the extra life they give.
+services::HouseAdLook HouseAdArt() {
+  services::HouseAdLook look;
+  look.artByCreative = {{"speed-mode", art::kModeSpeed},
+                        {"survival-mode", art::kModeSurvival},
+                        {"extra-life", art::kHeart},
+                        {"rate-us", art::kStar},
+                        {"tap-the-colour", art::kModePractice}};
+  look.fullColourArt = {art::kHeart};
+  look.fallbackArt = art::kSparkle;
+  look.closeIcon = art::kClose;
+  return look;
+}
 }  // namespace
 
 int Run(const CommandLine& options) {
@@ -89,6 +104,7 @@ int Run(const CommandLine& options) {
   }
   services::GameSettings::Install(std::move(settings));
   services::EmbeddedBackend::Connect();
+  services::AdsSdk::Install(std::make_shared<services::HouseAdsSdk>(HouseAdArt()));
   tween::Install(engine);
   if (options.artSheet) {
     engine.scenes().Register(0, "ArtSheet", art::BuildArtSheet);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ class Input {
 
   void Push(InputEvent event) { queue_.push_back(std::move(event)); }
 
+  // While set, a key press goes to `interceptor` first; when it returns true the game never sees
+  // the press (a full-screen advert takes the back key this way).
+  void SetKeyInterceptor(std::function<bool(Key)> interceptor) {
+    interceptor_ = std::move(interceptor);
+  }
+
   bool GetKeyDown(Key key) const { return downThisFrame_[static_cast<int>(key)]; }
   bool GetKey(Key key) const { return held_[static_cast<int>(key)]; }
   Vec2 pointerPosition() const { return pointer_; }
@@ -89,6 +96,7 @@ class Input {
         pointer_ = e.position;
         break;
       case InputEvent::Type::KeyDown:
+        if (interceptor_ && interceptor_(e.key)) break;
         downThisFrame_[static_cast<int>(e.key)] = true;
         held_[static_cast<int>(e.key)] = true;
         break;
@@ -100,6 +108,7 @@ class Input {
     }
   }
 
+  std::function<bool(Key)> interceptor_;
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> processing_;
   bool downThisFrame_[static_cast<int>(Key::Count)] = {};

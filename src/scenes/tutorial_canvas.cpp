@@ -100,20 +100,4 @@ GameObject& BuildTutorialCanvas(GameSceneContext& ctx) {
   return canvas;
 }
 
-GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
-  World& w = ctx.world;
-  GameObject& canvas = ui::CanvasRoot(w, "LeaderboardCanvas", kOverMenuSorting, false);
-  GameObject& panel = ui::Fill(w, &canvas, "Panel");
-  panel.AddComponent<Image>().color = style::kBackground;
-  PanelSlide& slide = panel.AddComponent<PanelSlide>();
-  ui::Label(w, &panel, "Title", "Leaderboards", {0, 780}, {900, 120}, style::kFontHeading,
-            style::kText, TextAnchor::MiddleCenter, true);
-  ui::Label(w, &panel, "Offline", "The online boards are not connected in this build.", {0, 0},
-            {900, 200}, style::kFontBody, style::kTextMuted);
-  ui::TextButton(w, &panel, "BackButton", "Menu", {0, -780}, {480, 130}, ui::SecondaryButton(),
-                 [&slide] { slide.BackButton(); });
-  ctx.leaderboardSlide = &slide;
-  return canvas;
-}
-
 }  // namespace scenes

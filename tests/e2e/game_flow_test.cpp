@@ -59,7 +59,7 @@ TEST(GameFlow, SpeedGameScoresSecondsAndPenaltiesAndStoresTheBestTime) {
 
 TEST(GameFlow, SurvivalGameRunsOutOfLivesAndTheOfferEndsIt) {
   TempDir dir;
-  DriverSession game(dir.path(), {"--seed", "5"});
+  DriverSession game(dir.path(), NoAdvertArgs(dir.path(), {"--seed", "5"}));
   ReachGameScene(game);
   StartMode(game, "SurvivalButton");
   for (int i = 0; i < 4; ++i)
@@ -72,7 +72,7 @@ TEST(GameFlow, SurvivalGameRunsOutOfLivesAndTheOfferEndsIt) {
   EXPECT_EQ(game.Ok("state GameplayManager")["gameState"], "GamePaused");
   EXPECT_EQ(game.Ok("state WatchAd")["shown"], true);
   game.Ok("tick 0.3");
-  game.Ok("tap GameCanvas/WatchAdPanel/Box/WatchButton");  // no advert in this build
+  game.Ok("tap GameCanvas/WatchAdPanel/Box/WatchButton");  // no advert to show
   game.Ok("tick 0.4");
   EXPECT_EQ(game.Ok("state NoticePanel")["text"], "Ad Unavailable, try again later.");
   EXPECT_EQ(game.Ok("state GameplayManager")["gameState"], "GameOver");

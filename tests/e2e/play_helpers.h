@@ -23,6 +23,16 @@ inline std::vector<std::string> OfflineArgs(const std::filesystem::path& dir,
   return more;
 }
 
+// Arguments for a launch whose backend has no advert units, so no advert is ever ready: the
+// game starts are not interrupted and the extra-life offer finds no advert.
+inline std::vector<std::string> NoAdvertArgs(const std::filesystem::path& dir,
+                                             std::vector<std::string> more = {}) {
+  const auto file = dir / "no-adverts.toml";
+  std::ofstream(file) << "interstitial_unit_id = \"\"\nrewarded_unit_id = \"\"\n";
+  more.insert(more.begin(), {"--config", file.string()});
+  return more;
+}
+
 // Runs the loader until the game scene is current.
 inline void ReachGameScene(DriverSession& game) {
   game.Ok("tick 3.2");

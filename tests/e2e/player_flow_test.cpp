@@ -91,7 +91,7 @@ TEST(PlayerFlow, ANewRecordSurvivesARelaunchAndSignOutResetsItButKeepsTheName) {
 
 TEST(PlayerFlow, RatePromptAfterFiveGameStartsAndLaterMakesTheNextWaitSeven) {
   TempDir dir;
-  DriverSession game(dir.path(), {"--seed", "13"});
+  DriverSession game(dir.path(), NoAdvertArgs(dir.path(), {"--seed", "13"}));
   ReachGameScene(game);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(game.Ok("get RatePrompt")["active"], false);

@@ -73,13 +73,12 @@ TEST(MyPlayerDataTest, MissingEntriesGiveTheirDefaults) {
 
 TEST_F(PlayerRecordTest, OnlyBoardRecordsAreSubmitted) {
   LeaderboardManager& boards = *hub().leaderboardManager;
-  const int before = boards.skippedUploads();
+  const int before = boards.requestedWrites();
   hub().userProfile->UpdateUserStats(5, UserStatsKey::BestStreak);
-  EXPECT_EQ(boards.skippedUploads(), before);
+  EXPECT_EQ(boards.requestedWrites(), before);
   hub().userProfile->UpdateUserStats(37, UserStatsKey::SurvivalScore);
-  EXPECT_EQ(boards.skippedUploads(), before + 1);
+  EXPECT_EQ(boards.requestedWrites(), before + 1);
   EXPECT_EQ(db_->SurvivalScore, 37);
-  EXPECT_TRUE(engine_.log().Contains("Leaderboard upload skipped (survival)"));
 }
 
 TEST_F(PlayerRecordTest, SignOutAndDeleteHaveTheSameEffect) {
@@ -141,20 +140,20 @@ TEST_F(ProfileTest, AvatarArrowsWrapBetweenThirteenAndZero) {
 }
 
 TEST_F(ProfileTest, UnsavedAvatarChoiceChangesNothingStored) {
-  const int uploads = hub().leaderboardManager->skippedUploads();
+  const int uploads = hub().leaderboardManager->requestedWrites();
   profile().StatusProfilePicPanel(true);
   profile().ChangeProfilePicture(true);
   profile().SetProfilePicture();
   EXPECT_EQ(profile().MainProfilePic->texture, profile().profilePics[1]);
   EXPECT_EQ(db_->profilePictureIndex, 0);
   EXPECT_EQ(profile().MenuButtonProfilePic->texture, profile().profilePics[0]);
-  EXPECT_EQ(hub().leaderboardManager->skippedUploads(), uploads);
+  EXPECT_EQ(hub().leaderboardManager->requestedWrites(), uploads);
   // Saving stores it and re-submits both boards, even with only the avatar changed.
   TypeName(db_->userName);
   profile().UpdateProfile();
   EXPECT_EQ(db_->profilePictureIndex, 1);
   EXPECT_EQ(profile().MenuButtonProfilePic->texture, profile().profilePics[1]);
-  EXPECT_EQ(hub().leaderboardManager->skippedUploads(), uploads + 2);
+  EXPECT_EQ(hub().leaderboardManager->requestedWrites(), uploads + 2);
 }
 
 TEST_F(ProfileTest, SpeedRecordShowsNAAboveADay) {

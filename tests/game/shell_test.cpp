@@ -220,11 +220,11 @@ TEST_F(PanelsTest, NoClosesThePromptWithItsAnimation) {
 TEST_F(PanelsTest, YesActsOncePerPressAndOnlyWhileShown) {
   engine::Button& yes = *prompt().Yes;
   LeaderboardManager& boards = *hub().leaderboardManager;
-  // Each confirmed sign-out removes and re-submits both board entries: two skipped uploads.
+  // Each confirmed sign-out removes both board entries (two writes asked for).
   auto presses = [&] {
-    const int before = boards.skippedUploads();
+    const int before = boards.requestedWrites();
     yes.Click();
-    return (boards.skippedUploads() - before) / 2;
+    return (boards.requestedWrites() - before) / 2;
   };
   prompt().UpdatePrompt("sign out?", WarningType::SignOut);
   Seconds(0.35);
