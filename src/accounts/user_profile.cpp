@@ -141,7 +141,10 @@ void UserProfile::UpdateProfile() {
     Notice(true, true, "Username cannot be empty.");
     return;
   }
-  if (engine::Utf16Length(name) > userNameMaxLength) {
+  // The length rule is for names the player types: a generated name left as it is stays valid.
+  const DBManager* db = DBManager::Instance;
+  const bool unchanged = db != nullptr && name == db->userName;
+  if (!unchanged && engine::Utf16Length(name) > userNameMaxLength) {
     Notice(true, true,
            "Username cannot be more than " + std::to_string(userNameMaxLength) + " characters.");
     return;

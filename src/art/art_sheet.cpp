@@ -1,5 +1,6 @@
 #include "art/art_sheet.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
+constexpr float kSheetWidth = 1080;
+constexpr float kTop = 900;  // canvas y of the first row's centre
 constexpr float kIconCell = 96;
 constexpr float kIconSizeShown = 74;
 
@@ -81,7 +84,12 @@ void BuildArtSheet(engine::World& world) {
   canvas.transform().Stretch();
   canvas.AddComponent<engine::Canvas>();
   canvas.AddComponent<engine::Image>().color = theme::kBackground;
-  Sheet sheet{world, canvas, assets};
+  // Laid out for a 9:16 screen; narrower screens show it whole, smaller.
+  GameObject& content = world.CreateObject("Content", &canvas);
+  content.transform().SetFixed({0, 0}, {kSheetWidth, 1920});
+  const float scale = std::min(1.0f, world.engine().screen().CanvasSize().x / kSheetWidth);
+  content.transform().localScale = {scale, scale, 1};
+  Sheet sheet{world, content, assets};
 
   // The menu background, two tiles wide, behind the title.
   for (int i = 0; i < 3; ++i) {

@@ -37,7 +37,10 @@ class Event {
       // A deque keeps the running handler in place while listeners are added.
       if (entries_[i].alive) entries_[i].handler(args...);
     }
-    if (--depth_ == 0 && dead_ > 0) Compact();
+    if (--depth_ == 0) {
+      if (retiring_) RetireNow();
+      if (dead_ > 0) Compact();
+    }
   }
 
   bool HasListeners() const { return ListenerCount() > 0; }
@@ -59,6 +62,7 @@ class Event {
     Handler handler;
     bool persistent = false;
     bool alive = true;
+    bool retiring = false;  // removed during a raise that still calls it
   };
 
   ListenerId AddEntry(Handler handler, bool persistent) {
@@ -74,6 +78,23 @@ class Event {
     if (depth_ == 0) Compact();
   }
 
+  // Removal that lets the raise in progress, if any, still call the entry.
+  void DropAfterRaise(Entry& entry) {
+    if (depth_ == 0) {
+      Drop(entry);
+      return;
+    }
+    entry.retiring = true;
+    retiring_ = true;
+  }
+
+  void RetireNow() {
+    retiring_ = false;
+    for (auto& entry : entries_) {
+      if (entry.alive && entry.retiring) Drop(entry);
+    }
+  }
+
   void Compact() {
     std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
     dead_ = 0;
@@ -83,10 +104,13 @@ class Event {
   ListenerId nextId_ = 0;
   int depth_ = 0;
   int dead_ = 0;
+  bool retiring_ = false;
 };
 
 // The event of a UI control (a button's click, a slider's change). Listeners bound by the scene
-// builder are persistent; RemoveAllListeners removes only those added at run time.
+// builder are persistent; RemoveAllListeners removes only those added at run time. A control's
+// event is one act of the player: every listener present when it is raised hears it, even when
+// an earlier one hides the control and so removes the others.
 template <class... Args>
 class UIEvent : public Event<Args...> {
   using Base = Event<Args...>;
@@ -102,14 +126,14 @@ class UIEvent : public Event<Args...> {
 
   void RemoveAllListeners() {
     for (auto& entry : this->entries_) {
-      if (entry.alive && !entry.persistent) this->Drop(entry);
+      if (entry.alive && !entry.persistent) this->DropAfterRaise(entry);
     }
   }
 
   int RuntimeListenerCount() const {
     int n = 0;
     for (const auto& entry : this->entries_)
-      n += (entry.alive && !entry.persistent) ? 1 : 0;
+      n += (entry.alive && !entry.retiring && !entry.persistent) ? 1 : 0;
     return n;
   }
 };

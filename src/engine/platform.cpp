@@ -50,6 +50,12 @@ std::string Platform::GetClipboard() const {
   return clipboard_;
 }
 
+void Platform::SetFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  onFocusChanged.Invoke(focused);
+}
+
 void Platform::Quit(int exitCode) {
   quit_ = true;
   exitCode_ = exitCode;

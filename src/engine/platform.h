@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/event.h"
+
 namespace engine {
 
 enum class NetworkReachability {
@@ -35,6 +37,12 @@ class Platform {
   std::function<void(const std::string&)> setClipboardHook;
   std::function<std::string()> getClipboardHook;
 
+  // Whether the player is with the game: false while its window has lost the focus or is
+  // minimised (a phone app sent to the background). Listeners hear each change.
+  bool focused() const { return focused_; }
+  void SetFocused(bool focused);
+  Event<bool> onFocusChanged;
+
   void Quit(int exitCode = 0);
   bool quitRequested() const { return quit_; }
   int exitCode() const { return exitCode_; }
@@ -44,6 +52,7 @@ class Platform {
   std::string clipboard_;
   bool quit_ = false;
   int exitCode_ = 0;
+  bool focused_ = true;
 };
 
 // Unity-style accessors to the current engine's platform.

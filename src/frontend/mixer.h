@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/clip_bank.h"
+#include "frontend/quiet_alsa.h"
 #include "frontend/sdl_subsystem.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ class Mixer {
   void Follow(Voice& voice, const engine::AudioSource& source);
 
   engine::Engine& engine_;
+  QuietAlsa quietAlsa_;  // before the audio subsystem, which probes the devices
   SdlSubsystem audio_;
   bool open_ = false;
   std::string driver_;

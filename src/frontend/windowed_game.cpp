@@ -66,8 +66,20 @@ void WindowedGame::HandleWindowEvent(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND:
       // A phone may end a game in the background without telling it: keep the records safe.
       engine_.prefs().SaveNow();
+      engine_.platform().SetFocused(false);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine_.platform().SetFocused(true);
       break;
     case SDL_WINDOWEVENT:
+      // A player who leaves the window is away from the game.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        engine_.platform().SetFocused(false);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                 event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        engine_.platform().SetFocused(true);
+      }
       // What the window showed may be gone: the next frame is drawn even if nothing changed.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||

@@ -50,11 +50,15 @@ void ColorCell::ApplyId(int colorId) {
 
 void ColorCell::SendColorOnClick() {
   GameManager* hub = GameManager::Instance;
-  if (hub != nullptr && hub->canVibrate)
-    services::Haptics::Get().Play(services::HapticPulse::Medium);
-  auto judge = [this](bool) {
+  GameplayManager* gameplay = hub != nullptr ? hub->gameplay : nullptr;
+  if (gameplay == nullptr) return;
+  // The answer is the entry the player sees now, for the question on screen now.
+  const int ticket = gameplay->TakeAnswer(cellId, ColorName);
+  if (ticket == 0) return;
+  if (hub->canVibrate) services::Haptics::Get().Play(services::HapticPulse::Medium);
+  auto judge = [ticket](bool) {
     GameManager* h = GameManager::Instance;
-    if (h != nullptr && h->gameplay != nullptr) h->gameplay->CheckInput(cellId, ColorName);
+    if (h != nullptr && h->gameplay != nullptr) h->gameplay->JudgeAnswer(ticket);
   };
   if (cellAnimate == nullptr) {
     judge(true);

@@ -33,7 +33,12 @@ void EndPanel::OnEndGameResult(GameMode mode, const EndResult& result) {
   ++shown_;
   if (endPanel != nullptr) endPanel->SetActive(true);
   if (GameManager::Instance != nullptr && GameManager::Instance->fireWorks != nullptr) {
-    GameManager::Instance->fireWorks->PlayFireworks(0.5f);
+    // Over the backdrop, under the figures.
+    if (endPanel != nullptr) {
+      GameManager::Instance->fireWorks->PlayFireworksBehind(*endPanel, 0.5f);
+    } else {
+      GameManager::Instance->fireWorks->PlayFireworks(0.5f);
+    }
   }
   AudioManager::Play(7, "EndPanel");
   UpdateStatsUI(result);

@@ -25,6 +25,12 @@ GameplayManager* Engine() {
   return GameManager::Instance ? GameManager::Instance->gameplay : nullptr;
 }
 
+// A question's clock stands still while a press on it waits for its verdict.
+bool Judging() {
+  const GameplayManager* e = Engine();
+  return e != nullptr && e->answerPending();
+}
+
 bool Elapsed(double clock, float limit) {
   return clock + engine::kTimeEpsilon >= limit;
 }
@@ -145,6 +151,7 @@ void Practice::ModeSpecificReset() {
 }
 
 void Practice::GameModeUpdation() {
+  if (Judging()) return;
   timeSinceLastCall += engine::Time::deltaTime();
   if (Elapsed(timeSinceLastCall, questionChangeInterval)) {
     --questionCount;
@@ -255,6 +262,7 @@ void Survival::ResetLives() {
 }
 
 void Survival::GameModeUpdation() {
+  if (Judging()) return;
   timeSinceLastCall += engine::Time::deltaTime();
   if (Elapsed(timeSinceLastCall, questionChangeInterval)) {
     --lives;

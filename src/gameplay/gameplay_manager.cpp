@@ -53,6 +53,7 @@ void GameplayManager::UpdateGameState(GameState currentState) {
   if (gameState_ == currentState) return;
   gameState_ = currentState;
   if (OnGameStateChanged.HasListeners()) OnGameStateChanged.Invoke(currentState);
+  if (verdictWaits_ && currentState == GameState::GameStart) HandOverVerdict();
 }
 
 void GameplayManager::Initialize(GameMode mode) {
@@ -83,6 +84,8 @@ void GameplayManager::Initialize(GameMode mode) {
   currentGameMode->lives = so.mistakeCount;
   currentGameMode->Points = so.points;
   questionsAttempted = 0;
+  pendingTicket_ = 0;
+  verdictWaits_ = false;
   shuffleInterval = so.shuffleInterval;
   changeDifficulty = so.enableDifficulty;
   enableShuffle = so.enableShuffling;
@@ -95,6 +98,7 @@ void GameplayManager::Initialize(GameMode mode) {
 }
 
 void GameplayManager::CheckNextQuestion() {
+  ++questionSerial_;
   UpdateDifficulty();
   const int n = static_cast<int>(colorProperties.size());
   typeText = GetRandomInt(0, 2) == 0 ? QuestionType::Meaning : QuestionType::Color;
@@ -117,11 +121,40 @@ void GameplayManager::CheckNextQuestion() {
   if (ColorTextAnimator != nullptr) ColorTextAnimator->TextAnimation(colorText, 0, Color, nullptr);
 }
 
+bool GameplayManager::IsCorrect(int colorId, const std::string& colorName) const {
+  return (typeText == QuestionType::Meaning && colorName == colorText) ||
+         (typeText == QuestionType::Color && colorId == ColorId);
+}
+
 void GameplayManager::CheckInput(int colorId, const std::string& colorName) {
   if (currentGameMode == nullptr) return;
-  const bool correct = (typeText == QuestionType::Meaning && colorName == colorText) ||
-                       (typeText == QuestionType::Color && colorId == ColorId);
-  currentGameMode->CheckUserAnswer(correct);
+  currentGameMode->CheckUserAnswer(IsCorrect(colorId, colorName));
+}
+
+int GameplayManager::TakeAnswer(int colorId, const std::string& colorName) {
+  if (currentGameMode == nullptr || gameState_ != GameState::GameStart || answerPending()) return 0;
+  pendingTicket_ = ++lastTicket_;
+  pendingQuestion_ = questionSerial_;
+  pendingCorrect_ = IsCorrect(colorId, colorName);
+  return pendingTicket_;
+}
+
+void GameplayManager::JudgeAnswer(int ticket) {
+  if (ticket == 0 || ticket != pendingTicket_) return;  // from a game that has been left
+  // A game paused meanwhile (the player went away) hears the verdict when it resumes.
+  if (gameState_ == GameState::GamePaused) {
+    verdictWaits_ = true;
+    return;
+  }
+  HandOverVerdict();
+}
+
+void GameplayManager::HandOverVerdict() {
+  pendingTicket_ = 0;
+  verdictWaits_ = false;
+  if (currentGameMode == nullptr || pendingQuestion_ != questionSerial_) return;
+  if (gameState_ != GameState::GameStart) return;
+  currentGameMode->CheckUserAnswer(pendingCorrect_);
 }
 
 void GameplayManager::Update(float) {
@@ -255,6 +288,7 @@ void GameplayManager::Inspect(nlohmann::ordered_json& out) const {
   out["Color"] = engine::ToJson(Color);
   out["activeColors"] = activeColors;
   out["questionsAttempted"] = questionsAttempted;
+  out["answerPending"] = answerPending();
   out["colorChangeInterval"] = colorChangeInterval;
   out["shuffleInterval"] = shuffleInterval;
   out["changeDifficulty"] = changeDifficulty;

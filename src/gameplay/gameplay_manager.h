@@ -77,6 +77,12 @@ class GameplayManager : public engine::Component {
 
   void Initialize(GameMode mode);
   void CheckInput(int colorId, const std::string& colorName);
+  // A press is judged against the question on screen when it is made, once its animation ends.
+  // TakeAnswer returns the press's ticket, or 0 when no press is taken (no game running, or a
+  // press waiting for its verdict); JudgeAnswer hands that verdict to the mode.
+  int TakeAnswer(int colorId, const std::string& colorName);
+  void JudgeAnswer(int ticket);
+  bool answerPending() const { return pendingTicket_ != 0; }
   void CheckNextQuestion();
   void UpdateScore(const std::string& type, int value, bool scale);
   void ResetScoreText(const std::string& type);
@@ -104,8 +110,16 @@ class GameplayManager : public engine::Component {
 
  private:
   bool IsSpeed() const;
+  bool IsCorrect(int colorId, const std::string& colorName) const;
+  void HandOverVerdict();
   GameState gameState_ = GameState::Idle;
   int shuffleCount_ = 0;
+  int questionSerial_ = 0;
+  int lastTicket_ = 0;
+  int pendingTicket_ = 0;
+  int pendingQuestion_ = 0;
+  bool pendingCorrect_ = false;
+  bool verdictWaits_ = false;  // the press ended while the game was paused
 };
 
 // True when `count` is a whole multiple of `cadence`, arithmetically: 0 never, a negative cadence

@@ -16,6 +16,7 @@
 #include "shell/game_manager.h"
 #include "shell/panel_popup.h"
 #include "shell/sound_controls.h"
+#include "tween/shortcuts.h"
 
 namespace tintrix {
 
@@ -42,22 +43,30 @@ void InGameSetting::OnDisable() {
   if (vibrationToggle != nullptr) vibrationToggle->onValueChanged.RemoveAllListeners();
 }
 
+bool InGameSetting::GameEndShown() const {
+  if (adPanel != nullptr && adPanel->gameObject().activeSelf()) return true;
+  const GameManager* hub = GameManager::Instance;
+  return hub != nullptr && hub->endPanel != nullptr && hub->endPanel->endPanel != nullptr &&
+         hub->endPanel->endPanel->activeSelf();
+}
+
 void InGameSetting::PanelStatus() {
   const bool wasOpen = paused;
+  // The extra-life offer and the end panel decide how the game goes on; no pause over them.
+  if (!wasOpen && GameEndShown()) return;
   paused = !paused;
+  if (exitPanel == nullptr) {
+    if (!wasOpen) Menu().SetActive(true);
+    SetTimeScale(!wasOpen);
+    return;
+  }
+  // The latest press overtakes a running pop, so only its animation completes and decides.
+  tween::DOKill(exitPanel->gameObject());
   if (!wasOpen) {
     Menu().SetActive(true);
-    if (exitPanel != nullptr) {
-      exitPanel->PopUp([this](bool v) { SetTimeScale(v); });
-    } else {
-      SetTimeScale(true);
-    }
+    exitPanel->PopUp([this](bool v) { SetTimeScale(v); });
   } else {
-    if (exitPanel != nullptr) {
-      exitPanel->Disable([this](bool v) { SetTimeScale(v); });
-    } else {
-      SetTimeScale(false);
-    }
+    exitPanel->Disable([this](bool v) { SetTimeScale(v); });
   }
 }
 

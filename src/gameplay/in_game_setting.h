@@ -56,6 +56,7 @@ class InGameSetting : public engine::Component {
 
  private:
   engine::GameObject& Menu() const;
+  bool GameEndShown() const;
 };
 
 }  // namespace tintrix

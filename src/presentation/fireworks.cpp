@@ -26,6 +26,21 @@ void Fireworks::PlayFireworks(float time) {
   StartTask(PlayAfter(time));
 }
 
+void Fireworks::PlayFireworksBehind(engine::GameObject& stage, float time) {
+  // A stage out of sight would hold the bursts back: they play on their own canvas then.
+  engine::GameObject* to = stage.activeInHierarchy() ? &stage : &gameObject();
+  for (engine::ParticleSystem* ps : fireworksPS) {
+    engine::GameObject& system = ps->gameObject();
+    if (system.parent() != to) {
+      const engine::Vec3 at = system.transform().position();
+      system.SetParent(to);
+      system.transform().SetPosition(at);
+    }
+    system.SetSiblingIndex(0);
+  }
+  PlayFireworks(time);
+}
+
 engine::Task<> Fireworks::PlayAfter(float time) {
   co_await engine::WaitForSeconds(time);
   for (engine::ParticleSystem* ps : fireworksPS)

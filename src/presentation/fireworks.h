@@ -5,8 +5,9 @@
 #include "engine/component.h"
 
 namespace engine {
+class GameObject;
 class ParticleSystem;
-}
+}  // namespace engine
 
 namespace tintrix {
 
@@ -18,6 +19,9 @@ class Fireworks : public engine::Component {
 
   // Plays every system after `time` seconds.
   void PlayFireworks(float time);
+  // The same, drawn just above `stage`'s own picture and below everything on it: a panel's dim
+  // backdrop, so the bursts never cover the panel's figures.
+  void PlayFireworksBehind(engine::GameObject& stage, float time);
 
   void Inspect(nlohmann::ordered_json& out) const override;
 

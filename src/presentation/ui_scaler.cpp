@@ -11,6 +11,7 @@ namespace tintrix {
 void UIScaler::Awake() {
   originalScale = transform().localScale;
   originalPosition = transform().anchoredPosition;
+  originalSizeDelta = transform().sizeDelta;
   AdjustUI();
 }
 
@@ -19,11 +20,18 @@ void UIScaler::AdjustUI() {
   engine::RectTransform& t = transform();
   if (r < baseAspect) {
     const float f = r / baseAspect;
-    t.localScale = originalScale * (f * multiplier);
+    const float scale = f * multiplier;
+    t.localScale = originalScale * scale;
     if (adjustPosition) t.anchoredPosition = originalPosition * f;
+    const engine::GameObject* parent = gameObject().parent();
+    if (keepParentHeight && parent != nullptr && scale > 0) {
+      const float height = t.size().y - t.sizeDelta.y + originalSizeDelta.y;
+      t.sizeDelta.y = originalSizeDelta.y + height * (1 / scale - 1);
+    }
   } else {
     t.localScale = originalScale;
     if (adjustPosition) t.anchoredPosition = originalPosition;
+    if (keepParentHeight) t.sizeDelta.y = originalSizeDelta.y;
   }
 }
 

@@ -12,6 +12,9 @@ class UIScaler : public engine::Component {
   float baseAspect = 0.5625f;
   float multiplier = 1;
   bool adjustPosition = true;
+  // A stretched element shrunk this way still spans its parent's full height, so children
+  // anchored to its top or bottom edge stay at the screen's edges on tall phones.
+  bool keepParentHeight = false;
 
   void AdjustUI();
   void Inspect(nlohmann::ordered_json& out) const override;
@@ -23,6 +26,7 @@ class UIScaler : public engine::Component {
  private:
   engine::Vec3 originalScale{1, 1, 1};
   engine::Vec2 originalPosition;
+  engine::Vec2 originalSizeDelta;
 };
 
 }  // namespace tintrix

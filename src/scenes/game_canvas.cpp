@@ -12,6 +12,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "gameplay/auto_pause.h"
 #include "gameplay/cell_pop.h"
 #include "gameplay/color_cell.h"
 #include "gameplay/end_panel.h"
@@ -39,7 +40,7 @@ using namespace tintrix;
 
 namespace {
 constexpr float kTopBarHeight = 220;
-constexpr float kTimerY = -300;  // from the top
+constexpr float kTimerY = -250;  // from the top, just under the top bar
 constexpr Vec2 kTimerSize{900, 26};
 constexpr float kTypeTextY = 470;
 constexpr Vec2 kWordPanelSize{920, 280};
@@ -167,7 +168,7 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
   FloatingMessage& message =
       MakeFloater(w, &canvas, "MessageFloater", {0, 10}, 64, {0.6f, 0.6f, 1});
   FloatingMessage& scoreFloater =
-      MakeFloater(w, &top, "ScoreFloater", {250, -150}, 56, {0.6f, 0.6f, 1});
+      MakeFloater(w, &top, "ScoreFloater", {250, -272}, 56, {0.6f, 0.6f, 1});  // under the timer
 
   GameObject& gridObject = ui::Node(w, &canvas, "Grid", {0, kGridY}, kGridSize);
   gridObject.AddComponent<UIScaler>();
@@ -236,7 +237,8 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
                            style::kPanelRaised, style::kRadius);
     GameObject& r = row.gameObject();
     Image& icon = ui::Picture(w, &r, "Icon", {-330, 0}, {90, 90}, "");
-    Text& type = ui::Label(w, &r, "Type", "", {-95, 0}, {380, 100}, 36, style::kTextMuted,
+    // A clear gap after the badge, which ends at -285.
+    Text& type = ui::Label(w, &r, "Type", "", {-70, 0}, {380, 100}, 36, style::kTextMuted,
                            TextAnchor::MiddleLeft);
     Text& value = ui::Label(w, &r, "Value", "", {225, 0}, {310, 100}, 50, style::kText,
                             TextAnchor::MiddleRight, true);
@@ -330,6 +332,8 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   settings.soundImage = &soundIcon;
   settings.SoundIcons = {ui::Sprite(art::kSoundOn), ui::Sprite(art::kSoundOff)};
   settings.soundSlider = &sound;
+  ui::ShowsVolume(music, true, &musicIcon, settings.MusicIcons);
+  ui::ShowsVolume(sound, false, &soundIcon, settings.SoundIcons);
   settings.exitPanel = pop;
   settings.adPanel = &offer;
   settings.vibrationIcon = &vibrationIcon;
@@ -340,6 +344,9 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   settings.vibrationToggle = &toggle;
   menu.SetActive(false);
   ctx.pauseMenu = &settings;
+  AutoPause& away = canvas.AddComponent<AutoPause>();
+  away.gameplay = offer.gameplay;
+  away.pauseMenu = &settings;
 }
 }  // namespace
 

@@ -201,11 +201,15 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   BuildBackground(ctx, canvas);
 
   GameObject& content = ui::Fill(w, &canvas, "Content");
-  content.AddComponent<UIScaler>();
+  // On tall phones the content shrinks but still spans the screen: the title and the player
+  // card keep to the top, the bottom bar to the bottom, the modes to the middle.
+  content.AddComponent<UIScaler>().keepParentHeight = true;
   GameObject& title = ui::Node(w, &content, "GameName", {0, 560}, {1000, 360});
   BuildTitle(ctx, title);
+  ui::KeepToEdge(title, true);
   if (ctx.cameraMove != nullptr) ctx.cameraMove->GameName = &title;
   ctx.menuProfilePic = &BuildProfileChip(ctx, content);
+  ui::KeepToEdge(*content.Find("PlayerCard"), true);
 
   GameObject& modes = ui::Node(w, &content, "Modes", {0, 0}, {kModeButton.x, 700});
   ModeButton(ctx, modes, "PracticeButton", "Practice", "Tune it your way", kModeButtonsTop,
@@ -221,6 +225,7 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
                  style::kPanelRaised, [modeSettings] { modeSettings->SetModeSettingSO(0); });
 
   GameObject& bar = ui::Node(w, &content, "BottomBar", {0, kBottomBarY}, {900, 180});
+  ui::KeepToEdge(bar, false);
   PanelManager* panels = ctx.panels;
   GameManager* hub = ctx.hub;
   Button& profile =

@@ -22,7 +22,10 @@ namespace {
 constexpr int kEffectSources = 10;  // index 9 is the highest the game uses
 constexpr float kMusicVolume = 0.6f;
 constexpr int kNoticeSorting = 100;
-constexpr Vec2 kNoticeBox{880, 520};
+// A compact box at the bottom of the screen, so that what the notice is about (a game's result,
+// the profile) stays in sight above it.
+constexpr Vec2 kNoticeBox{760, 380};
+constexpr float kNoticeBottomMargin = 40;
 
 tintrix::Sounds Effect(const std::string& name, float volume = 1, float pitch = 1) {
   tintrix::Sounds s;
@@ -59,13 +62,15 @@ void EnsureNoticePanel(World& world) {
   Image& box =
       ui::Panel(world, &root, "Box", {0, 0}, kNoticeBox, style::kPanel, style::kRadiusLarge);
   GameObject& boxObject = box.gameObject();
+  boxObject.transform().anchorMin = boxObject.transform().anchorMax = {0.5f, 0};
+  boxObject.transform().anchoredPosition = {0, kNoticeBottomMargin + kNoticeBox.y / 2};
   boxObject.transform().localScale = {0.8f, 0.8f, 1};
-  Text& text = ui::Label(world, &boxObject, "Message", "", {0, 70}, {780, 300}, style::kFontBody,
+  Text& text = ui::Label(world, &boxObject, "Message", "", {0, 55}, {680, 200}, style::kFontBody,
                          style::kText);
-  Button& close = ui::TextButton(world, &boxObject, "CloseButton", "Close", {0, -170}, {360, 120},
+  Button& close = ui::TextButton(world, &boxObject, "CloseButton", "Close", {0, -115}, {340, 110},
                                  ui::SecondaryButton(), nullptr);
-  Button& update = ui::TextButton(world, &boxObject, "UpdateButton", "Update", {0, -170},
-                                  {360, 120}, ui::PrimaryButton(), nullptr);
+  Button& update = ui::TextButton(world, &boxObject, "UpdateButton", "Update", {0, -115},
+                                  {340, 110}, ui::PrimaryButton(), nullptr);
   NoticePanel& notice = root.AddComponent<NoticePanel>();
   notice.CloseButton = &close.gameObject();
   notice.UpdateButton = &update.gameObject();

@@ -31,7 +31,8 @@ Text& RecordRow(World& w, GameObject* box, const std::string& name, const std::s
   ui::Picture(w, &r, "Icon", {-340, 0}, {84, 84}, icon);
   ui::Label(w, &r, "Caption", caption, {-50, 0}, {460, 100}, style::kFontBody, style::kTextMuted,
             TextAnchor::MiddleLeft);
-  return ui::Label(w, &r, "Value", "", {270, 0}, {300, 100}, 54, style::kText,
+  // Right-aligned a margin inside the row, small enough for "59m : 59s" beside the caption.
+  return ui::Label(w, &r, "Value", "", {225, 0}, {300, 100}, 48, style::kText,
                    TextAnchor::MiddleRight, true);
 }
 

@@ -110,6 +110,8 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
   settings.SoundIcons = {ui::Sprite(art::kSoundOn), ui::Sprite(art::kSoundOff)};
   settings.soundSlider = &ui::MakeSlider(w, box, "SoundSlider", {80, RowY(1)}, {640, 30}, 0, 1,
                                          false, 1, style::kAccent);
+  ui::ShowsVolume(*settings.musicSlider, true, settings.musicImage, settings.MusicIcons);
+  ui::ShowsVolume(*settings.soundSlider, false, settings.soundImage, settings.SoundIcons);
 
   settings.vibrationIcon = &RowIcon(w, box, "VibrationIcon", art::kVibrationOn, 2);
   settings.vibrationIconSprites = {ui::Sprite(art::kVibrationOn), ui::Sprite(art::kVibrationOff)};
@@ -132,9 +134,9 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
 
   RowIcon(w, box, "LanguageIcon", art::kLanguage, 4);
   RowCaption(w, box, "Language", 4);
-  Button& language =
-      ui::TextButton(w, box, "LanguageButton", "English", {300, RowY(4)}, {300, 100},
-                     ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
+  Button& language = ui::TextButton(
+      w, box, "LanguageButton", "English", {250, RowY(4)}, {300, 100},  // flush right
+      ui::SecondaryButton(), [&settings] { settings.NextLanguage(); });
   settings.languageLabel = language.gameObject().Find("Label")->GetComponent<Text>();
   settings.languageLabel->SetFontSize(40);
 

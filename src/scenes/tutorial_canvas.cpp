@@ -76,6 +76,7 @@ GameObject& BuildTutorialCanvas(GameSceneContext& ctx) {
             style::kText, TextAnchor::MiddleCenter, true);
   Text& overview = ui::Label(w, &panel, "Overview", "", {0, 560}, {920, 300}, style::kFontBody,
                              style::kTextMuted, TextAnchor::UpperCenter);
+  ui::SpanWidth(overview.gameObject(), 70);
   TypewriterEffect& typer = overview.gameObject().AddComponent<TypewriterEffect>();
   typer.DisplayText =
       "A colour word appears in some ink. Read the instruction above it, then tap the "

@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "scenes/style.h"
 #include "shell/audio_manager.h"
+#include "shell/sound_controls.h"
 
 namespace scenes::ui {
 
@@ -105,6 +106,30 @@ engine::Button& IconButton(World& w, GameObject* parent, const std::string& name
   GameObject& o = disc.gameObject();
   Picture(w, &o, "Icon", {0, 0}, {diameter * 0.56f, diameter * 0.56f}, spriteName, style::kText);
   return Clickable(o, disc, std::move(onClick));
+}
+
+void SpanWidth(GameObject& o, float margin) {
+  engine::RectTransform& t = o.transform();
+  t.anchorMin.x = 0;
+  t.anchorMax.x = 1;
+  t.anchoredPosition.x = 0;
+  t.sizeDelta.x = -2 * margin;
+}
+
+void KeepToEdge(GameObject& o, bool top) {
+  engine::RectTransform& t = o.transform();
+  const float half = o.parent() != nullptr ? o.parent()->transform().size().y / 2 : 0;
+  t.anchorMin.y = t.anchorMax.y = top ? 1.0f : 0.0f;
+  t.anchoredPosition.y += top ? -half : half;
+}
+
+void ShowsVolume(engine::Slider& slider, bool music, engine::Image* icon,
+                 const std::vector<const engine::Sprite*>& icons) {
+  auto& display = slider.gameObject().AddComponent<tintrix::VolumeDisplay>();
+  display.music = music;
+  display.slider = &slider;
+  display.icon = icon;
+  display.icons = icons;
 }
 
 engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name, Vec2 pos,

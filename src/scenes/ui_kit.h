@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/ui/text.h"
@@ -64,6 +65,18 @@ engine::Button& IconButton(World& w, GameObject* parent, const std::string& name
 engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name, Vec2 pos,
                            Vec2 size, float min, float max, bool wholeNumbers, float value,
                            Color fill);
+
+// Keeps an element's vertical place and height but spans its parent's width less `margin` on
+// each side: for texts that must fit the narrower screens.
+void SpanWidth(GameObject& o, float margin);
+
+// Re-anchors a centre-anchored element to its parent's top (or bottom) edge, keeping its place on
+// the reference canvas: it follows that edge when the parent grows.
+void KeepToEdge(GameObject& o, bool top);
+
+// Makes a volume slider and its icon show the volume in force each time they are shown.
+void ShowsVolume(engine::Slider& slider, bool music, engine::Image* icon,
+                 const std::vector<const engine::Sprite*>& icons);
 
 // An on/off switch: a rounded track, a round knob, and the toggle that flips it.
 struct SwitchParts {

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/player_prefs.h"
 #include "engine/ui/button.h"
 
 namespace tintrix {
@@ -20,7 +21,21 @@ void AudioManager::Awake() {
   for (int i = 0; i < noOfSources; ++i) {
     ClipSource.push_back(&gameObject().AddComponent<engine::AudioSource>());
   }
-  SoundVolume = 1;
+  engine::PlayerPrefs& prefs = engine::Engine::Current()->prefs();
+  MusicVolume = prefs.GetFloat(kMusicVolumeKey, MusicSource != nullptr ? MusicSource->volume : 1);
+  SoundVolume = prefs.GetFloat(kSoundVolumeKey, 1);
+  if (MusicSource != nullptr) MusicSource->volume = MusicVolume;
+}
+
+void AudioManager::SetMusicVolume(float value) {
+  MusicVolume = value;
+  engine::Engine::Current()->prefs().SetFloat(kMusicVolumeKey, value);
+  if (MusicSource != nullptr && fadesRunning_ == 0) MusicSource->volume = value;
+}
+
+void AudioManager::SetSoundVolume(float value) {
+  SoundVolume = value;
+  engine::Engine::Current()->prefs().SetFloat(kSoundVolumeKey, value);
 }
 
 void AudioManager::OnDestroy() {
@@ -77,18 +92,20 @@ engine::Task<> AudioManager::FadeToNewTrack(int index) {
   source.Stop();
   source.clip = MusicClips[static_cast<std::size_t>(index)];
   source.Play();
+  // Back up to the player's volume, as it stands now: a slider moved meanwhile is honoured.
   elapsed = 0;
   while (elapsed < fadeDuration) {
     elapsed += engine::Time::deltaTime();
-    source.volume = startVolume * std::min(elapsed, fadeDuration) / fadeDuration;
+    source.volume = MusicVolume * std::min(elapsed, fadeDuration) / fadeDuration;
     co_await engine::NextFrame();
   }
-  source.volume = startVolume;
+  source.volume = MusicVolume;
   --fadesRunning_;
 }
 
 void AudioManager::Inspect(nlohmann::ordered_json& out) const {
   out["SoundVolume"] = SoundVolume;
+  out["MusicVolume"] = MusicVolume;
   out["musicVolume"] = MusicSource ? MusicSource->volume : 0.0f;
   out["musicClip"] = MusicSource && MusicSource->clip ? MusicSource->clip->name : "";
   out["musicPlaying"] = MusicSource && MusicSource->isPlaying();

@@ -30,8 +30,13 @@ class AudioManager : public engine::Component {
  public:
   static inline AudioManager* Instance = nullptr;
 
+  static constexpr const char* kMusicVolumeKey = "MusicVolume";
+  static constexpr const char* kSoundVolumeKey = "SoundVolume";
+
   engine::AudioSource* MusicSource = nullptr;
   std::vector<const engine::AudioClip*> MusicClips;
+  // The player's volumes, kept in the preference store; the music one starts at the scene's.
+  float MusicVolume = 1;
   float SoundVolume = 1;
   int noOfSources = 6;
   std::vector<Sounds> sounds;
@@ -40,6 +45,9 @@ class AudioManager : public engine::Component {
   void PlayAudioClip(int index, const std::string& clipName);
   void StopAudioClip(int index);
   void SetMusic(int index);
+  // Set, store and apply a volume (a music fade in progress climbs to the new one).
+  void SetMusicVolume(float value);
+  void SetSoundVolume(float value);
   // Plays through the live instance, if there is one.
   static void Play(int index, const std::string& clipName);
 

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "gameplay/end_panel.h"
 #include "gameplay/in_game_setting.h"
 #include "shell/camera_move.h"
 #include "shell/game_manager.h"
@@ -90,7 +91,14 @@ void PanelManager::Update(float) {
       QuitGame();
     }
   } else if (selectedPanel_ == PanelTypes::Game) {
-    if (ExitPanel != nullptr) ExitPanel->PanelStatus();
+    // Back from a finished game is the end panel's own back button.
+    EndPanel* end = GameManager::Instance != nullptr ? GameManager::Instance->endPanel : nullptr;
+    const bool pausing = ExitPanel != nullptr && ExitPanel->paused;
+    if (!pausing && end != nullptr && end->endPanel != nullptr && end->endPanel->activeSelf()) {
+      end->CloseEndPanel();
+    } else if (ExitPanel != nullptr) {
+      ExitPanel->PanelStatus();
+    }
   }
 }
 

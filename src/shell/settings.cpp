@@ -67,12 +67,6 @@ void Settings::Start() {
   const bool notify = Prefs().GetInt("Notifications", 1) == 1;
   if (notificationToggle != nullptr) notificationToggle->SetIsOnWithoutNotify(notify);
   ApplySwitchLook(notify, handleImage, toggleIcon, toggleIconSprites, toggleBckImage, statusColor);
-  // The volume sliders start at the volumes in force.
-  if (AudioManager* audio = AudioManager::Instance) {
-    if (musicSlider != nullptr && audio->MusicSource != nullptr)
-      musicSlider->SetValueWithoutNotify(audio->MusicSource->volume);
-    if (soundSlider != nullptr) soundSlider->SetValueWithoutNotify(audio->SoundVolume);
-  }
 }
 
 void Settings::UpdateMusicVolume(float value) {
@@ -122,7 +116,12 @@ void Settings::OpenCredits(bool status) {
   if (status) {
     if (Credits != nullptr) Credits->SetActive(true);
     if (GameManager::Instance != nullptr && GameManager::Instance->fireWorks != nullptr) {
-      GameManager::Instance->fireWorks->PlayFireworks(kCreditsFireworksDelay);
+      // Over the backdrop, under the credits' text.
+      if (Credits != nullptr) {
+        GameManager::Instance->fireWorks->PlayFireworksBehind(*Credits, kCreditsFireworksDelay);
+      } else {
+        GameManager::Instance->fireWorks->PlayFireworks(kCreditsFireworksDelay);
+      }
     }
   } else if (CreditsPanel != nullptr) {
     CreditsPanel->Disable([this](bool v) {

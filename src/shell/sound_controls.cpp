@@ -3,6 +3,7 @@
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
 
@@ -30,16 +31,26 @@ void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
   if (background != nullptr && i < statusColor.size()) background->color = statusColor[i];
 }
 
-void SetMusicVolume(float value, engine::Image* icon, const SpriteList& icons) {
-  if (AudioManager::Instance != nullptr && AudioManager::Instance->MusicSource != nullptr) {
-    AudioManager::Instance->MusicSource->volume = value;
-  }
+void ShowVolumeIcon(float value, engine::Image* icon, const SpriteList& icons) {
   if (icon != nullptr) icon->sprite = Pick(icons, value < kMuteBelow ? 1 : 0);
 }
 
+void SetMusicVolume(float value, engine::Image* icon, const SpriteList& icons) {
+  if (AudioManager::Instance != nullptr) AudioManager::Instance->SetMusicVolume(value);
+  ShowVolumeIcon(value, icon, icons);
+}
+
 void SetSoundVolume(float value, engine::Image* icon, const SpriteList& icons) {
-  if (AudioManager::Instance != nullptr) AudioManager::Instance->SoundVolume = value;
-  if (icon != nullptr) icon->sprite = Pick(icons, value < kMuteBelow ? 1 : 0);
+  if (AudioManager::Instance != nullptr) AudioManager::Instance->SetSoundVolume(value);
+  ShowVolumeIcon(value, icon, icons);
+}
+
+void VolumeDisplay::OnEnable() {
+  const AudioManager* audio = AudioManager::Instance;
+  if (audio == nullptr || slider == nullptr) return;
+  const float value = music ? audio->MusicVolume : audio->SoundVolume;
+  slider->SetValueWithoutNotify(value);
+  ShowVolumeIcon(value, icon, icons);
 }
 
 void SetVibration(bool value, engine::Image* knob, engine::Image* icon,

@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/math.h"
 
 namespace engine {
 class Image;
+class Slider;
 struct Sprite;
 }  // namespace engine
 
@@ -22,6 +24,23 @@ void ApplySwitchLook(bool on, engine::Image* knob, engine::Image* icon,
 void SetMusicVolume(float value, engine::Image* icon, const SpriteList& icons);
 // The effects volume for sounds started from now on; the icon as above.
 void SetSoundVolume(float value, engine::Image* icon, const SpriteList& icons);
+// The muted icon below one hundredth, else the audible one.
+void ShowVolumeIcon(float value, engine::Image* icon, const SpriteList& icons);
+
+// On a volume slider of either menu: each time it is shown it shows the volume in force, which
+// the other menu may have changed.
+class VolumeDisplay : public engine::Component {
+  ENGINE_COMPONENT(VolumeDisplay, engine::Component)
+ public:
+  bool music = true;  // else the effects volume
+  engine::Slider* slider = nullptr;
+  engine::Image* icon = nullptr;
+  SpriteList icons;
+
+ protected:
+  void OnEnable() override;
+};
+
 // Clicks, draws the switch, stores "Vibrations" and sets the hub's switch.
 void SetVibration(bool value, engine::Image* knob, engine::Image* icon,
                   const SpriteList& iconSprites, engine::Image* background,

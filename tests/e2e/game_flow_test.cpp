@@ -104,5 +104,23 @@ TEST(GameFlow, RetryAndBackFromTheEndPanel) {
   EXPECT_EQ(game.Wait(), 0);
 }
 
+TEST(GameFlow, APlayerWhoLeavesTheWindowFindsTheGamePaused) {
+  TempDir dir;
+  DriverSession game(dir.path(), {"--seed", "7"});
+  ReachGameScene(game);
+  StartMode(game, "SurvivalButton");
+  game.Ok("focus lost");
+  EXPECT_EQ(game.Ok("state GameplayManager")["gameState"], "GamePaused");
+  game.Ok("tick 20");  // away much longer than a question lasts
+  game.Ok("focus gained");
+  EXPECT_EQ(game.Ok("state Survival")["lives"], 3);
+  EXPECT_EQ(game.Ok("state InGameSetting")["shown"], true);
+  game.Ok("tap GameCanvas/PauseMenu/Box/ResumeButton");
+  game.Ok("tick 0.4");
+  EXPECT_EQ(game.Ok("state GameplayManager")["gameState"], "GameStart");
+  game.Send("quit");
+  EXPECT_EQ(game.Wait(), 0);
+}
+
 }  // namespace
 }  // namespace e2e

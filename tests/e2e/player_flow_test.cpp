@@ -128,5 +128,37 @@ TEST(PlayerFlow, ProfileNameIsTypedAndSaved) {
   EXPECT_EQ(game.Wait(), 0);
 }
 
+TEST(PlayerFlow, VolumesSurviveARelaunchAndBothMenusShowTheSame) {
+  TempDir dir;
+  auto value = [](DriverSession& game, const std::string& slider) {
+    return game.Ok("get " + slider)["components"]["Slider"]["value"].get<double>();
+  };
+  const std::string pauseMusic = "GameCanvas/PauseMenu/Box/MusicSlider";
+  const std::string settingsMusic = "SettingsCanvas/Layer/Box/MusicSlider";
+  const std::string settingsSound = "SettingsCanvas/Layer/Box/SoundSlider";
+  {
+    DriverSession game(dir.path());
+    ReachGameScene(game);
+    game.Ok("call Settings UpdateMusicVolume 0.25");  // what the settings' slider does
+    StartMode(game, "SpeedButton");
+    game.Ok("key escape");
+    game.Ok("tick 0.4");
+    EXPECT_NEAR(value(game, pauseMusic), 0.25, 1e-6);
+    game.Ok("call InGameSetting UpdateSoundVolume 0.4");
+    game.Send("quit");
+    EXPECT_EQ(game.Wait(), 0);
+  }
+  DriverSession again(dir.path());
+  ReachGameScene(again);
+  const json audio = again.Ok("state AudioManager");
+  EXPECT_NEAR(audio["MusicVolume"].get<double>(), 0.25, 1e-6);
+  EXPECT_NEAR(audio["SoundVolume"].get<double>(), 0.4, 1e-6);
+  again.Ok("tap MenuCanvas/Content/BottomBar/SettingsButton");
+  again.Ok("tick 0.4");
+  EXPECT_NEAR(value(again, settingsMusic), 0.25, 1e-6);
+  EXPECT_NEAR(value(again, settingsSound), 0.4, 1e-6);
+  again.Send("quit");
+}
+
 }  // namespace
 }  // namespace e2e

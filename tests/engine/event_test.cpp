@@ -70,5 +70,22 @@ TEST(UIEventTest, RemoveAllListenersKeepsSceneBoundOnes) {
   EXPECT_EQ(click.RuntimeListenerCount(), 0);
 }
 
+// A control hidden by its own click still lets every listener of that click run, and only that one.
+TEST(UIEventTest, ListenersRemovedDuringAClickStillHearThatClick) {
+  UIEvent<> click;
+  std::vector<std::string> calls;
+  click.AddPersistentListener([&] {
+    calls.push_back("scene");
+    click.RemoveAllListeners();  // the panel hides
+  });
+  click.AddListener([&] { calls.push_back("sound"); });
+  click.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"scene", "sound"}));
+  EXPECT_EQ(click.RuntimeListenerCount(), 0);
+  calls.clear();
+  click.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"scene"}));
+}
+
 }  // namespace
 }  // namespace engine

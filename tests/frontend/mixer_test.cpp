@@ -1,10 +1,14 @@
 #include "frontend/mixer.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -199,6 +203,37 @@ TEST_F(MixerTest, WithoutAnAudioDeviceTheGameRunsSilentAndSaysSoOnce) {
   for (const auto& line : engine_.log().Last(100))
     if (line.text.find("runs silent") != std::string::npos) ++told;
   EXPECT_EQ(told, 1);
+}
+
+// What a piece of code writes to the standard error stream.
+template <class Fn>
+std::string StandardErrorOf(const std::filesystem::path& file, Fn&& fn) {
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int into = open(file.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  dup2(into, 2);
+  close(into);
+  fn();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(MixerTest, AFailingAlsaDeviceLeavesOnlyTheGamesOwnLine) {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+  if (alsa == nullptr) GTEST_SKIP() << "no ALSA library on this system";
+  dlclose(alsa);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "hw:97", 1);  // a card no machine has
+  std::string printed = StandardErrorOf(dir_.path() / "stderr.txt", [&] {
+    Mixer mixer(engine_);
+    EXPECT_FALSE(mixer.ok());
+  });
+  unsetenv("AUDIODEV");
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+  EXPECT_TRUE(engine_.log().Contains("the game runs silent"));
 }
 
 struct ConvertCase {

@@ -92,6 +92,21 @@ TEST_F(WindowedGameTest, EscapeIsTheBackKeyForOneFrame) {
   EXPECT_EQ(probe.presses, 1);
 }
 
+TEST_F(WindowedGameTest, LosingTheFocusOrMinimisingTellsTheGameThePlayerLeft) {
+  std::vector<bool> heard;
+  engine_.platform().onFocusChanged.Add([&](bool focused) { heard.push_back(focused); });
+  for (Uint8 window : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+                       SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = window;
+    e.window.windowID = SDL_GetWindowID(game_.window().handle());
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(game_.Frame(0.01));
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{false, true, false, true}));
+}
+
 TEST_F(WindowedGameTest, TextInputRunsWhileAFieldHasFocusAndTypesIntoIt) {
   GameObject& o = Box("Name", {0, 0}, {600, 100}, Color::White());
   auto& field = o.AddComponent<engine::InputField>();

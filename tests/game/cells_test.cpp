@@ -23,28 +23,32 @@ TEST_F(CellsTest, AnswerIsJudgedTwoTenthsAfterTheTapWithTheValuesThen) {
   EXPECT_EQ(Judged(), 1);
 }
 
-TEST_F(CellsTest, TwoQuickTapsGiveTwoAnswers) {
+TEST_F(CellsTest, APressWaitingForItsVerdictTakesNoFurtherPress) {
   ColorCell& cell = CellFor(true);
+  ColorCell& other = CellFor(false);
   Tap(cell.gameObject());
   Frames(4);
-  Tap(cell.gameObject());  // five frames after the first
-  Frames(15);
+  Tap(cell.gameObject());  // five frames after the first, on the same cell and on another
+  Tap(other.gameObject());
+  EXPECT_NEAR(other.transform().localScale.x, 1.0f, 1e-3);  // no press animation either
+  Seconds(0.5);
   EXPECT_EQ(Judged(), 1);
-  Frames(4);
-  EXPECT_EQ(Judged(), 1);
-  Frames(1);
+  EXPECT_EQ(mode().CorrectAnswer, 1);
+  Answer(false);  // once judged, the next question takes a press again
   EXPECT_EQ(Judged(), 2);
 }
 
-TEST_F(CellsTest, TapDuringAFlipSendsTheEntryTheCellHoldsWhenThePressEnds) {
+TEST_F(CellsTest, TapDuringAFlipAnswersWithTheEntryShownAtThePress) {
   ColorCell& cell = *gp().allCells[0];
+  const int shown = cell.cellId;
   ColorProperty next = gp().colorProperties[5];
+  ASSERT_NE(next.colorId, shown);
+  gp().typeText = QuestionType::Color;
+  gp().ColorId = shown;                  // the colour on screen at the press is the right one
   cell.UpdateTheCellColor(true, &next);  // a flip starts: the new entry comes in at its half
   cell.SendColorOnClick();
-  gp().typeText = QuestionType::Color;
-  gp().ColorId = next.colorId;
   const int before = mode().CorrectAnswer;
-  Seconds(0.21);  // both started between frames: they run from the next one
+  Seconds(0.21);
   EXPECT_EQ(cell.cellId, next.colorId);
   EXPECT_EQ(mode().CorrectAnswer, before + 1);
 }

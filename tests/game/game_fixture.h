@@ -138,6 +138,14 @@ class GameTest : public ::testing::Test {
         engine::InputEvent::Pointer(engine::InputEvent::Type::PointerUp, r.Center()));
     Frames(1);
   }
+  // The device's back key, pressed and released.
+  void Back() {
+    engine_.input().Push(
+        engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyDown, engine::Key::Escape));
+    engine_.input().Push(
+        engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyUp, engine::Key::Escape));
+    Frames(1);
+  }
   // Taps a cell and waits past the press and any flip that the next question starts.
   void Answer(bool correct) {
     Tap(CellFor(correct).gameObject());

@@ -96,6 +96,30 @@ TEST_F(SettingsTest, VersionLabelIsTheApplicationsVersion) {
   EXPECT_EQ(settings().gameVersion->text(), "Version: " + engine_.platform().version);
 }
 
+// Fireworks burst over a panel's dim backdrop but under its box, so they never cover its figures.
+TEST_F(SettingsTest, FireworksBurstBetweenTheBackdropAndTheBox) {
+  auto burstsUnder = [&](const engine::GameObject& stage) {
+    const engine::GameObject& system = hub().fireWorks->fireworksPS[0]->gameObject();
+    const engine::GameObject* box = stage.Find("Box");
+    EXPECT_NE(box, nullptr);
+    return system.parent() == &stage && box != nullptr &&
+           system.GetSiblingIndex() < box->GetSiblingIndex();
+  };
+  PanelManager::Instance->SetCanvasState("Settings");
+  Seconds(0.5);
+  settings().OpenCredits(true);
+  Seconds(0.7);
+  EXPECT_TRUE(burstsUnder(*settings().Credits));
+  EXPECT_GT(hub().fireWorks->fireworksPS[0]->aliveCount(), 0);
+  settings().OpenCredits(false);
+  PanelManager::Instance->SetCanvasState("Menu");
+  Start(GameMode::Practice);
+  gp().ShowSurvivalEndResult();
+  Seconds(0.7);
+  EXPECT_TRUE(burstsUnder(*hub().endPanel->endPanel));
+  EXPECT_GT(hub().fireWorks->fireworksPS[0]->aliveCount(), 0);
+}
+
 TEST_F(SettingsTest, CreditsPlayFireworksOnOpeningOnly) {
   Fireworks& fireworks = *hub().fireWorks;
   settings().OpenCredits(true);

@@ -99,6 +99,35 @@ TEST_F(ModesTest, SpeedCountsWholeSecondsAndAddsPenaltiesOnlyForWrongAnswers) {
   EXPECT_EQ(mode().CurrentStreak, 0);  // Speed keeps no streaks
 }
 
+TEST_F(ModesTest, ADoubleTapInSpeedAnswersOnlyTheQuestionItWasMadeOn) {
+  Start(GameMode::Speed);
+  const int left = mode().questionCount;
+  ColorCell& right = CellFor(true);
+  Tap(right.gameObject());
+  Frames(4);
+  Tap(right.gameObject());  // 0.05 s later: the next question is not on screen yet
+  Seconds(0.5);
+  EXPECT_EQ(mode().questionCount, left - 1);
+  EXPECT_EQ(mode().CorrectAnswer, 1);
+  EXPECT_EQ(mode().Score, 0);  // no penalty for a question the player never saw
+}
+
+TEST_F(ModesTest, ARightTapJustBeforeTheTimeLimitIsNotTimedOut) {
+  for (GameMode m : {GameMode::Practice, GameMode::Survival}) {
+    SCOPED_TRACE(ToString(m));
+    Start(m);
+    while (mode().timeSinceLastCall + 0.1 < mode().questionChangeInterval)
+      Frames(1);
+    const int lives = mode().lives, left = mode().questionCount;
+    Tap(CellFor(true).gameObject());
+    Seconds(0.3);
+    EXPECT_EQ(mode().lives, lives);
+    EXPECT_EQ(mode().CorrectAnswer, 1);
+    EXPECT_EQ(mode().questionCount, m == GameMode::Practice ? left - 1 : left);
+    EXPECT_EQ(mode().Score, mode().Points);
+  }
+}
+
 TEST_F(ModesTest, SpeedRecordStartsAtNoTimeAndAStoredZeroCountsAsNone) {
   Asset(GameMode::Speed).QuestionCount = 2;
   Start(GameMode::Speed);

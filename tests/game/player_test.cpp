@@ -127,6 +127,23 @@ TEST_F(ProfileTest, NameChecks) {
   }
 }
 
+// A new player's generated name is longer than a typed one may be; saving an avatar keeps it.
+TEST_F(ProfileTest, ANewPlayerSavesAnAvatarUnderTheGeneratedName) {
+  db_->UpdatePlayerData("Id_1", 0, "Player_654321", 0, 1, 99999);
+  profile().UpdateFields();
+  profile().StatusProfilePicPanel(true);
+  profile().ChangeProfilePicture(true);
+  profile().SetProfilePicture();
+  profile().UpdateProfile();
+  EXPECT_EQ(notice().NoticeText->text(), "Successful..");
+  EXPECT_EQ(db_->profilePictureIndex, 1);
+  EXPECT_EQ(db_->userName, "Player_654321");
+  TypeName("Player_6543210");  // edited: the rule holds again
+  profile().UpdateProfile();
+  EXPECT_EQ(notice().NoticeText->text(), "Username cannot be more than 10 characters.");
+  EXPECT_EQ(db_->userName, "Player_654321");
+}
+
 TEST_F(ProfileTest, AvatarArrowsWrapBetweenThirteenAndZero) {
   db_->UpdatePlayerData("Id_1", 13, "P", 0, 1, 99999);
   profile().StatusProfilePicPanel(true);

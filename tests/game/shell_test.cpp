@@ -131,13 +131,6 @@ class PanelsTest : public GameTest {
  protected:
   PanelManager& panels() { return *PanelManager::Instance; }
   engine::GameObject& Canvas(const char* name) { return *engine_.world().FindByPath(name); }
-  void Back() {
-    engine_.input().Push(
-        engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyDown, engine::Key::Escape));
-    engine_.input().Push(
-        engine::InputEvent::KeyPress(engine::InputEvent::Type::KeyUp, engine::Key::Escape));
-    Frames(1);
-  }
   Warning& prompt() { return *panels().QuitPanel; }
 };
 
@@ -248,6 +241,7 @@ TEST_F(PanelsTest, YesOnTheQuitPromptEndsTheApplication) {
 class PauseTest : public GameTest {
  protected:
   PauseTest() { Start(GameMode::Practice); }
+  GameModeSO& Asset(GameMode m) { return *gp().gameModeSettings[static_cast<std::size_t>(m)]; }
   InGameSetting& pause() { return *PanelManager::Instance->ExitPanel; }
 };
 
@@ -279,6 +273,96 @@ TEST_F(PauseTest, BackKeyDuringThePopInFollowsTheLastAnimation) {
   EXPECT_EQ(gp().gameState(), GameState::GameStart);
   EXPECT_FALSE(pause().paused);
   EXPECT_FALSE(pause().gameObject().activeSelf());
+}
+
+// However many presses, the menu, the flag and the game agree once the last animation ends.
+TEST_F(PauseTest, AnyNumberOfQuickBackPressesEndsInTheStateOfTheLast) {
+  for (int presses = 1; presses <= 5; ++presses) {
+    SCOPED_TRACE(presses);
+    Start(GameMode::Practice);
+    for (int i = 0; i < presses; ++i) {
+      Back();
+      Frames(9);
+    }
+    Seconds(0.6);
+    const bool open = presses % 2 == 1;
+    EXPECT_EQ(pause().paused, open);
+    EXPECT_EQ(pause().gameObject().activeSelf(), open);
+    EXPECT_EQ(gp().gameState(), open ? GameState::GamePaused : GameState::GameStart);
+    if (open) Back();
+    Seconds(0.6);
+    EXPECT_EQ(gp().gameState(), GameState::GameStart);
+    EXPECT_FALSE(pause().gameObject().activeSelf());
+  }
+}
+
+TEST_F(PauseTest, BackKeyOpensNoPauseMenuOverTheOfferAndLeavesTheEndPanel) {
+  Asset(GameMode::Survival).mistakeCount = 1;
+  Start(GameMode::Survival);
+  Seconds(4.0);  // the only life runs out: the offer opens
+  WatchAd& offer = Find<WatchAd>();
+  ASSERT_TRUE(offer.gameObject().activeSelf());
+  Back();
+  Seconds(0.5);
+  pause().PanelStatus();  // nor through the pause button
+  Seconds(0.5);
+  EXPECT_FALSE(pause().paused);
+  EXPECT_FALSE(pause().gameObject().activeSelf());
+  Seconds(5.0);  // the countdown runs out and ends the game
+  EXPECT_EQ(gp().gameState(), GameState::GameOver);
+  EXPECT_EQ(mode().lives, 0);
+  ASSERT_TRUE(hub().endPanel->endPanel->activeSelf());
+  Back();
+  EXPECT_FALSE(pause().gameObject().activeSelf());
+  EXPECT_FALSE(hub().endPanel->endPanel->activeSelf());
+  EXPECT_EQ(PanelManager::Instance->selectedPanel(), PanelTypes::Menu);
+}
+
+TEST_F(PauseTest, LeavingTheWindowDuringPlayPausesAtOnceBehindThePauseMenu) {
+  engine_.platform().SetFocused(false);
+  EXPECT_EQ(gp().gameState(), GameState::GamePaused);
+  const double clock = mode().timeSinceLastCall;
+  Seconds(10);  // away far longer than a question lasts
+  engine_.platform().SetFocused(true);
+  Frames(1);
+  EXPECT_EQ(mode().timeSinceLastCall, clock);
+  EXPECT_EQ(mode().questionCount, 20);
+  EXPECT_TRUE(pause().paused);
+  EXPECT_TRUE(pause().gameObject().activeSelf());
+  EXPECT_EQ(gp().gameState(), GameState::GamePaused);  // the player resumes
+  pause().PanelStatus();
+  Seconds(0.4);
+  EXPECT_EQ(gp().gameState(), GameState::GameStart);
+}
+
+TEST_F(PauseTest, APressMadeJustBeforeThePauseIsJudgedWhenTheGameResumes) {
+  Tap(CellFor(true).gameObject());
+  engine_.platform().SetFocused(false);  // paused at once, the press still running
+  Seconds(1);
+  EXPECT_EQ(mode().CorrectAnswer, 0);
+  EXPECT_EQ(mode().questionCount, 20);
+  engine_.platform().SetFocused(true);
+  pause().PanelStatus();
+  Seconds(0.4);
+  EXPECT_EQ(gp().gameState(), GameState::GameStart);
+  EXPECT_EQ(mode().CorrectAnswer, 1);
+  EXPECT_EQ(mode().questionCount, 19);
+}
+
+TEST_F(PauseTest, LeavingTheWindowOutsidePlayOpensNothing) {
+  pause().PanelStatus();
+  Seconds(0.4);
+  engine_.platform().SetFocused(false);  // with the pause menu open: it stays open
+  engine_.platform().SetFocused(true);
+  Seconds(0.4);
+  EXPECT_TRUE(pause().paused);
+  EXPECT_TRUE(pause().gameObject().activeSelf());
+  pause().ExitMatch();  // on the menu
+  engine_.platform().SetFocused(false);
+  Frames(1);
+  EXPECT_FALSE(pause().paused);
+  EXPECT_EQ(gp().gameState(), GameState::Idle);
+  engine_.platform().SetFocused(true);
 }
 
 TEST_F(PauseTest, PausingAfterTheEndLeavesTheGameOver) {

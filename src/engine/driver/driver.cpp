@@ -297,6 +297,14 @@ std::string Driver::Execute(std::string_view line) {
     Frame(step_);
     return Ok();
   }
+  if (cmd == "focus") {
+    if (words.size() < 2 || (words[1] != "lost" && words[1] != "gained")) {
+      return Error("usage: focus lost|gained");
+    }
+    engine_.platform().SetFocused(words[1] == "gained");
+    Frame(step_);
+    return Ok();
+  }
   if (cmd == "text") {
     if (engine_.eventSystem().focusedField() == nullptr) return Error("no text field has focus");
     engine_.input().Push(InputEvent::Typed(std::string(rest)));
