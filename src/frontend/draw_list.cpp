@@ -195,6 +195,9 @@ bool DrawList::TryFold(const Command& over) {
     const Command& c = commands_[--base];
     if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
     if (c.kind == Kind::Fill && c.color.a == 255 && Inside(over.bounds, c.bounds)) {
+      // The floor takes the colour whole, so it must not reach past it: a small translucent
+      // box over a large background is drawn as it is.
+      if (!Inside(c.bounds, over.bounds)) return false;
       floored = true;
       break;
     }

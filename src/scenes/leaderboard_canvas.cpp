@@ -135,6 +135,8 @@ LeaderboardLoader& LoadingOverlay(World& w, GameObject& parent) {
   LeaderboardLoader& loader = overlay.AddComponent<LeaderboardLoader>();
   loader.statusText = &ui::Label(w, &overlay, "Status", "", {0, 60}, {820, 300},
                                  style::kFontHeading, style::kText, TextAnchor::MiddleCenter, true);
+  // The overlay narrows with the list on tall phones; the status follows it.
+  ui::SpanWidth(loader.statusText->gameObject(), 30);
   Button& close =
       ui::TextButton(w, &overlay, "CloseButton", "Close", {0, -200}, {420, 130},
                      ui::PrimaryButton(), [&loader] { loader.UpdateLoadingPanel(false); });

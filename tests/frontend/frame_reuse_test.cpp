@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(Colours, LaidOverTest,
                                            LaidOverCase{"dimmer", {0.02f, 0.03f, 0.06f, 0.72f}},
                                            LaidOverCase{"half white", {1, 1, 1, 0.5f}}));
 
+// A translucent box smaller than the background under it (a fading button) tints only itself.
+TEST_F(FrontendTest, ASmallTranslucentBoxLeavesTheBackgroundAroundItAlone) {
+  const Color background = Color::FromHex(0x10121A);
+  Box("Background", {0, 0}, {0, 0}, background).transform().Stretch();
+  const Color over{0.34f, 0.7f, 0.91f, 0.3f};
+  Box("Button", {0, 0}, {400, 200}, over);
+  for (int frame = 0; frame < 3; ++frame) {  // a held colour is considered from its second frame
+    Draw();
+    EXPECT_TRUE(At(20, 20).Near({0x10, 0x12, 0x1A, 255}, 1))
+        << "frame " << frame << ": " << At(20, 20);
+    EXPECT_TRUE(At(540, 960).Near(Blend({0x10, 0x12, 0x1A, 255}, over), 2))
+        << "frame " << frame << ": " << At(540, 960);
+  }
+}
+
 // A frame whose drawing is the same as the last one is not drawn again; any change is.
 TEST_F(FrontendTest, OnlyAChangedFrameIsDrawnAgain) {
   GameObject& card = Box("Card", {0, 0}, {400, 300}, Color::White());
