@@ -79,7 +79,8 @@ void BuildBusyScreen(engine::World& w) {
   GameObject& grid = Box(w, &canvas, "Grid", {0, -380}, {900, 460});
   for (int i = 0; i < 8; ++i) {
     const float x = -330.0f + 220.0f * static_cast<float>(i % 4);
-    const float y = 110.0f - 220.0f * static_cast<float>(i / 4);
+    const int row = i / 4;
+    const float y = 110.0f - 220.0f * static_cast<float>(row);
     engine::Image& cell = Icon(w, &grid, art::kCellFace, {x, y}, 200);
     cell.color = kInks[static_cast<std::size_t>(i)];
   }

@@ -20,7 +20,6 @@ using engine::GameObject;
 using engine::Vec2;
 
 constexpr float kSheetWidth = 1080;
-constexpr float kTop = 900;  // canvas y of the first row's centre
 constexpr float kIconCell = 96;
 constexpr float kIconSizeShown = 74;
 

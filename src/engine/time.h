@@ -17,7 +17,8 @@ struct TimeState {
   int targetFrameRate = 100;
 };
 
-// Comparisons of accumulated time allow this much rounding error.
+// Comparisons of accumulated time allow this much rounding error (the engine's waits and the
+// tweens' ends alike), so that ten steps of 0.01 s reach 0.1 s.
 constexpr double kTimeEpsilon = 1e-6;
 
 // Unity-style accessors to the current engine's clock.

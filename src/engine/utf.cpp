@@ -2,7 +2,7 @@
 
 namespace engine {
 
-char32_t NextCodepoint(std::string_view text, std::size_t& i) {
+std::optional<char32_t> ReadCodepoint(std::string_view text, std::size_t& i) {
   const std::size_t n = text.size();
   auto c = static_cast<unsigned char>(text[i]);
   int extra = 0;
@@ -21,7 +21,7 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i) {
     cp = c & 0x07;
   } else {
     ++i;
-    return 0xFFFD;
+    return std::nullopt;
   }
   bool ok = i + static_cast<std::size_t>(extra) < n;
   for (int k = 1; ok && k <= extra; ++k) {
@@ -31,10 +31,14 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i) {
   }
   if (!ok) {
     ++i;
-    return 0xFFFD;
+    return std::nullopt;
   }
   i += static_cast<std::size_t>(extra) + 1;
   return cp;
+}
+
+char32_t NextCodepoint(std::string_view text, std::size_t& i) {
+  return ReadCodepoint(text, i).value_or(0xFFFD);
 }
 
 std::vector<char32_t> DecodeUtf8(std::string_view text) {

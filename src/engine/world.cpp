@@ -203,30 +203,59 @@ void World::DestroyNow(const std::vector<GameObject*>& tops) {
   }
   for (GameObject* o : doomed)
     onObjectDestroyed.Invoke(*o);
+  bool rootsGo = false;
   for (GameObject* o : doomed) {
-    if (o->parent_ == nullptr || !o->parent_->releasing_) {
-      auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
-      std::erase(siblings, o);
+    if (o->parent_ == nullptr) {
+      rootsGo = true;
+    } else if (!o->parent_->releasing_) {
+      std::erase(o->parent_->children_, o);
     }
   }
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-    ReleaseObject(**it);
+  ReleaseObjects(doomed, rootsGo);
 }
 
-void World::ReleaseObject(GameObject& object) {
-  for (auto& c : object.components_) {
-    auto slot = std::find(components_.begin(), components_.end(), c.get());
-    if (slot != components_.end()) *slot = nullptr;
-    std::erase(pendingStart_, c.get());
-    ++destroyedComponentSlots_;
+// One pass over each list for the whole batch: a scene unload costs its size, not its square.
+void World::ReleaseObjects(const std::vector<GameObject*>& doomed, bool rootsGo) {
+  std::vector<Component*> components;
+  for (GameObject* o : doomed) {
+    for (auto& c : o->components_)
+      components.push_back(c.get());
   }
-  std::erase(constructing_, &object);
-  std::erase(pendingDestroy_, &object);
-  std::erase_if(objects_, [&](const auto& p) { return p.get() == &object; });
+  // Each doomed object with its place in the batch, sorted by address for lookups.
+  std::vector<std::pair<const GameObject*, std::size_t>> places;
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    places.emplace_back(doomed[i], i);
+  std::sort(places.begin(), places.end());
+  std::sort(components.begin(), components.end());
+  auto place = [&](const GameObject* o) {
+    auto it = std::lower_bound(places.begin(), places.end(), std::pair{o, std::size_t{0}});
+    return it != places.end() && it->first == o ? it : places.end();
+  };
+  auto objectGoes = [&](const GameObject* o) { return place(o) != places.end(); };
+  auto componentGoes = [&](const Component* c) {
+    return std::binary_search(components.begin(), components.end(), c);
+  };
+  // Slots are cleared, not erased, so that a walk over the components in progress stays valid.
+  for (Component*& slot : components_) {
+    if (slot != nullptr && componentGoes(slot)) slot = nullptr;
+  }
+  destroyedComponentSlots_ += components.size();
+  std::erase_if(pendingStart_, componentGoes);
+  if (rootsGo) std::erase_if(roots_, objectGoes);
+  std::erase_if(constructing_, objectGoes);
+  std::erase_if(pendingDestroy_, objectGoes);
+  // Memory goes last, children before their parents, as the batch lists them in reverse.
+  std::vector<std::unique_ptr<GameObject>> released(doomed.size());
+  for (auto& p : objects_) {
+    if (auto it = place(p.get()); it != places.end()) released[it->second] = std::move(p);
+  }
+  std::erase(objects_, nullptr);
   if (destroyedComponentSlots_ > 256) {
     std::erase(components_, nullptr);
     destroyedComponentSlots_ = 0;
   }
+  while (!released.empty())
+    released.pop_back();
 }
 
 void World::DestroySceneObjects() {

@@ -93,7 +93,7 @@ class World {
   void DestroyNow(const std::vector<GameObject*>& tops);
   bool Owns(const GameObject* object) const;
   void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
-  void ReleaseObject(GameObject& object);
+  void ReleaseObjects(const std::vector<GameObject*>& doomed, bool rootsGo);
 
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -106,7 +106,7 @@ class World {
   int buildDepth_ = 0;
   std::uint64_t nextObjectId_ = 0;
   std::uint64_t nextComponentOrder_ = 0;
-  int destroyedComponentSlots_ = 0;
+  std::size_t destroyedComponentSlots_ = 0;
 };
 
 }  // namespace engine

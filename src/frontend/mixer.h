@@ -10,7 +10,7 @@
 #include "frontend/sdl_subsystem.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Engine;
 }  // namespace engine

@@ -535,6 +535,7 @@ void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const S
                  tex.ink == DrawList::Ink::Mask ? DrawList::Ink::Mask : DrawList::Ink::Plain);
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): to be split along its phases.
 void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) {
   const engine::TextInfo& info = text.textInfo();
   engine::InputField* focused = engine_->eventSystem().focusedField();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/time.h"
 #include "tween/ease.h"
 #include "tween/shake.h"
 #include "tween/types.h"
@@ -15,7 +16,7 @@ namespace tween::detail {
 
 inline constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
 // Elapsed time within this of an end counts as the end, so 10 x 0.01 s finishes 0.1 s.
-inline constexpr double kTimeEpsilon = 1e-6;
+using engine::kTimeEpsilon;
 
 enum class NodeKind : std::uint8_t { Tweener, Sequence };
 

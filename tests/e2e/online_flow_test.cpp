@@ -189,8 +189,8 @@ TEST_P(OnlineFlow, AChangedGameDataBringsTheUpdateNoticeAtTheNextLaunch) {
     ReachGameScene(game);
     EXPECT_EQ(game.Ok("pref Update"), 1);
     EXPECT_EQ(game.Ok("get VersionCanvas")["active"], false);
-    tintrix::server::testing::HttpClient operator_(backend_.Port(game));
-    const auto answer = operator_.Put(
+    tintrix::server::testing::HttpClient admin(backend_.Port(game));
+    const auto answer = admin.Put(
         "/v1/config/Game_Data",
         R"({"value":"{\"Version\":\"9.9.9\",\"TintrixEffectUrl\":\"https://store.example/tintrix\",\"MoreGamesUrl\":\"https://store.example/more\"}"})",
         backend_.Admin());

@@ -12,7 +12,9 @@ namespace {
 class HttpTest : public EngineTest {
  protected:
   HttpTest() {
-    server_.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+    server_.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("hello", "text/plain");
+    });
     server_.Get("/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
     server_.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -20,13 +22,16 @@ class HttpTest : public EngineTest {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server_.is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~HttpTest() override {
     server_.stop();
     thread_.join();
   }
-  std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   std::shared_ptr<HttpOperation> Get(const std::string& url, double timeout = 5) {
     HttpRequest r;
     r.url = url;

@@ -35,6 +35,7 @@ TEST(InlineFunction, CallsWhatItHoldsInlineOrBoxed) {
     EXPECT_EQ(copy(7), c.expected) << c.what << " (copy)";
     Callback moved = std::move(copy);
     EXPECT_EQ(moved(7), c.expected) << c.what << " (moved)";
+    // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from state is what is checked here.
     EXPECT_FALSE(static_cast<bool>(copy)) << c.what << " (moved from)";
   }
 }

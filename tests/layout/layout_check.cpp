@@ -43,9 +43,9 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 bool Contains(const Rect& outer, const Rect& inner) {
-  constexpr float e = 0.5f;
-  return inner.x >= outer.x - e && inner.y >= outer.y - e &&
-         inner.x + inner.w <= outer.x + outer.w + e && inner.y + inner.h <= outer.y + outer.h + e;
+  constexpr float kE = 0.5f;
+  return inner.x >= outer.x - kE && inner.y >= outer.y - kE &&
+         inner.x + inner.w <= outer.x + outer.w + kE && inner.y + inner.h <= outer.y + outer.h + kE;
 }
 
 Rect Grow(const Rect& r, float by) {
@@ -103,8 +103,8 @@ void CheckLabel(engine::Text& text, const CheckOptions& options, std::vector<Fau
   const Rect box = o.transform().worldRect();
   const float scaleY = o.transform().rect().h != 0 ? box.h / o.transform().rect().h : 1;
   const float slack = options.verticalSlack * text.fontSize() * scaleY;
-  constexpr float e = 0.5f;
-  if (ink->x < box.x - e || ink->x + ink->w > box.x + box.w + e || ink->y < box.y - slack ||
+  constexpr float kE = 0.5f;
+  if (ink->x < box.x - kE || ink->x + ink->w > box.x + box.w + kE || ink->y < box.y - slack ||
       ink->y + ink->h > box.y + box.h + slack) {
     faults.push_back({o.Path(), "text \"" + text.parsedText() + "\" " + Format(*ink) +
                                     " runs out of its box " + Format(box)});
@@ -115,7 +115,7 @@ void CheckLabel(engine::Text& text, const CheckOptions& options, std::vector<Fau
   const auto* panel = parent.GetComponent<engine::Graphic>();
   if (panel != nullptr && Drawn(parent, *panel)) {
     const Rect on = parent.transform().worldRect();
-    if (ink->x < on.x - e || ink->x + ink->w > on.x + on.w + e || ink->y < on.y - slack ||
+    if (ink->x < on.x - kE || ink->x + ink->w > on.x + on.w + kE || ink->y < on.y - slack ||
         ink->y + ink->h > on.y + on.h + slack) {
       faults.push_back({o.Path(), "text \"" + text.parsedText() + "\" " + Format(*ink) +
                                       " runs off " + parent.name() + " " + Format(on)});

@@ -2,6 +2,7 @@
 // arrive, in each language): no label's text may run out of its box or into a sibling's.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ class Game {
   }
 
   void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 100 + 0.5); ++i)
+    for (int i = 0; i < static_cast<int>(std::lround(s * 100)); ++i)
       engine_.Step(0.01);
   }
   void Click(const std::string& path) {

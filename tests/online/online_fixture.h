@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -96,7 +97,7 @@ class OnlineGameTest : public ::testing::Test {
     for (int i = 0; i < n; ++i)
       engine_->Step(0.01);
   }
-  void Seconds(double s) { Frames(static_cast<int>(s / 0.01 + 0.5)); }
+  void Seconds(double s) { Frames(static_cast<int>(std::lround(s / 0.01))); }
 
   GameManager& hub() { return *GameManager::Instance; }
   template <class T>

@@ -10,7 +10,7 @@ namespace services {
 namespace {
 
 std::filesystem::path Write(const testsupport::TempDir& dir, const std::string& text) {
-  const auto file = dir.path() / "settings.toml";
+  auto file = dir.path() / "settings.toml";
   std::ofstream(file) << text;
   return file;
 }

@@ -11,6 +11,8 @@
 #include <memory>
 
 #ifndef TINTRIX_NO_MALLOC_HOOKS
+// glibc's own entry points, reserved names by nature.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t n, std::size_t size);
@@ -18,6 +20,7 @@ void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* p);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 #endif
 
 namespace steady {

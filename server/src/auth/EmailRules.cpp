@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+
+#include "engine/utf.h"
 
 namespace tintrix::server {
 namespace {
@@ -69,39 +72,16 @@ std::size_t CodePointCount(std::string_view text) {
 bool IsPrintableUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7f) return false;
-      ++i;
-      continue;
-    }
-    if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      code = c & 0x07;
-    } else {
+    const std::size_t at = i;
+    const std::optional<char32_t> code = engine::ReadCodepoint(text, i);
+    if (!code) return false;
+    const std::size_t length = i - at;
+    const bool overlong = (length == 2 && *code < 0x80) || (length == 3 && *code < 0x800) ||
+                          (length == 4 && *code < 0x10000);
+    const bool control = *code < 0x20 || (*code >= 0x7f && *code < 0xA0);
+    if (overlong || control || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF)) {
       return false;
     }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
-                          (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-        (code >= 0x80 && code < 0xA0)) {
-      return false;
-    }
-    i += length;
   }
   return true;
 }

@@ -5,7 +5,7 @@
 namespace tintrix::server {
 
 ApiError::ApiError(int status, std::string code, std::string message)
-    : std::runtime_error(std::move(message)), status_(status), code_(std::move(code)) {}
+    : std::runtime_error(message), status_(status), code_(std::move(code)) {}
 
 ApiError ApiError::BadRequest(std::string code, std::string message) {
   return {400, std::move(code), std::move(message)};

@@ -195,8 +195,8 @@ bool VerifyEs256(EVP_PKEY* key, std::string_view input, std::string_view signatu
   Bn r = ToBn(signature.substr(0, 32));
   Bn s = ToBn(signature.substr(32));
   if (!sig || !r || !s || ECDSA_SIG_set0(sig.get(), r.get(), s.get()) != 1) return false;
-  r.release();  // owned by sig now
-  s.release();
+  static_cast<void>(r.release());  // owned by sig now
+  static_cast<void>(s.release());
   unsigned char* der = nullptr;
   const int length = i2d_ECDSA_SIG(sig.get(), &der);
   if (length <= 0) return false;

@@ -1,5 +1,7 @@
 #include "leaderboards/LeaderboardRepository.h"
 
+#include <string_view>
+
 #include "storage/StorageError.h"
 
 namespace tintrix::server::entries {
@@ -11,37 +13,45 @@ EntryRecord ReadEntry(const Row& row) {
 
 // Name and extra follow every upload; the place (sort key and sequence) changes only when
 // the rule takes the new score: always under "latest" when it differs, only when it sorts
-// lower under "best". An unchanged place keeps its sequence, so ties stay as they were. An
-// owner without an account fails the foreign key, which leaves nothing behind.
-constexpr const char* kUploadBest =
-    "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $8, $7) "
+// lower under "best". An unchanged place keeps its sequence, so ties stay as they were.
+constexpr std::string_view kOnConflict =
     "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
-    "updated_at = excluded.updated_at, "
+    "updated_at = excluded.updated_at, ";
+
+constexpr std::string_view kKeepBest =
     "score = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.score "
     "ELSE lb_entries.score END, "
     "seq = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.seq "
     "ELSE lb_entries.seq END, "
     "sort_key = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.sort_key "
-    "ELSE lb_entries.sort_key END "
-    "RETURNING owner, name, score, extra, sort_key, seq";
+    "ELSE lb_entries.sort_key END ";
 
-constexpr const char* kUploadLatest =
-    "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $8, $7) "
-    "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
-    "updated_at = excluded.updated_at, "
+constexpr std::string_view kKeepLatest =
     "score = excluded.score, "
     "seq = CASE WHEN excluded.sort_key <> lb_entries.sort_key THEN excluded.seq "
     "ELSE lb_entries.seq END, "
-    "sort_key = excluded.sort_key "
-    "RETURNING owner, name, score, extra, sort_key, seq";
+    "sort_key = excluded.sort_key ";
+
+constexpr std::string_view kReturning = "RETURNING owner, name, score, extra, sort_key, seq";
+
+// An owner without an account fails the foreign key, which leaves nothing behind.
+constexpr std::string_view kInsertOne =
+    "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $8, $7) ";
 
 }  // namespace
 
 std::int64_t EnsureBoard(Connection& db, const std::string& key) {
   db.Execute("INSERT INTO boards(key) VALUES ($1) ON CONFLICT (key) DO NOTHING", {key});
   return db.Query("SELECT id FROM boards WHERE key = $1", {key})[0].Int(0);
+}
+
+std::string UploadStatement(std::string_view insert, UpdateRule rule) {
+  std::string sql(insert);
+  sql += kOnConflict;
+  sql += rule == UpdateRule::Best ? kKeepBest : kKeepLatest;
+  sql += kReturning;
+  return sql;
 }
 
 std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score) {
@@ -51,9 +61,11 @@ std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score) {
 std::optional<EntryRecord> Upload(Connection& db, const Board& board, const std::string& owner,
                                   const std::string& name, std::int64_t score,
                                   const std::string& extra, std::int64_t now, std::int64_t seq) {
+  static const std::string kBest = UploadStatement(kInsertOne, UpdateRule::Best);
+  static const std::string kLatest = UploadStatement(kInsertOne, UpdateRule::Latest);
   try {
     const Rows rows =
-        db.Query(board.config.update == UpdateRule::Best ? kUploadBest : kUploadLatest,
+        db.Query(board.config.update == UpdateRule::Best ? kBest : kLatest,
                  {board.id, owner, name, score, extra, SortKey(board.config, score), now, seq});
     if (rows.empty()) return std::nullopt;
     return ReadEntry(rows[0]);

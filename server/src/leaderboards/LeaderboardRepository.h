@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "leaderboards/BoardIndex.h"
@@ -33,6 +34,9 @@ std::int64_t EnsureBoard(Connection& db, const std::string& key);
 
 // The board's place for a score: lower sorts first.
 std::int64_t SortKey(const LeaderboardConfig& board, std::int64_t score);
+// An upload statement: `insert` (INSERT ... VALUES or SELECT) and the conflict clause that
+// applies the board's rule, returning the stored rows. The one place that rule is written.
+std::string UploadStatement(std::string_view insert, UpdateRule rule);
 
 // Stores the owner's upload under the board's rule and returns the entry as it now stands;
 // nullopt when the owner has no account. SQLite only: the caller numbers the score (`seq`)

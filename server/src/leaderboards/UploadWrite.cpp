@@ -17,31 +17,13 @@ void RejectGone(BatchableWrite& write) {
       ApiError::Unauthorized("USER_NOT_FOUND", "The account no longer exists.")));
 }
 
-// The same rules as a single upload (see LeaderboardRepository.cpp), for many rows at once.
-constexpr std::string_view kManyPrefix =
+// Many rows at once, under the same rules as a single upload.
+constexpr std::string_view kInsertMany =
     "INSERT INTO lb_entries(board, owner, name, score, extra, sort_key, seq, updated_at) "
     "SELECT $1, users.uid, u.name, u.score, u.extra, u.sort_key, nextval('lb_seq'), $7 "
     "FROM unnest($2::text[], $3::text[], $4::bigint[], $5::text[], $6::bigint[]) "
     "WITH ORDINALITY AS u(owner, name, score, extra, sort_key, n) "
-    "JOIN users ON users.uid = u.owner ORDER BY u.n "
-    "ON CONFLICT (board, owner) DO UPDATE SET name = excluded.name, extra = excluded.extra, "
-    "updated_at = excluded.updated_at, ";
-
-constexpr std::string_view kManyBest =
-    "score = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.score "
-    "ELSE lb_entries.score END, "
-    "seq = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.seq "
-    "ELSE lb_entries.seq END, "
-    "sort_key = CASE WHEN excluded.sort_key < lb_entries.sort_key THEN excluded.sort_key "
-    "ELSE lb_entries.sort_key END "
-    "RETURNING owner, name, score, extra, sort_key, seq";
-
-constexpr std::string_view kManyLatest =
-    "score = excluded.score, "
-    "seq = CASE WHEN excluded.sort_key <> lb_entries.sort_key THEN excluded.seq "
-    "ELSE lb_entries.seq END, "
-    "sort_key = excluded.sort_key "
-    "RETURNING owner, name, score, extra, sort_key, seq";
+    "JOIN users ON users.uid = u.owner ORDER BY u.n ";
 
 }  // namespace
 
@@ -131,8 +113,8 @@ void UploadWrite::RunAsOneStatement(Connection& db, std::span<BatchableWrite* co
       sortKeys.AddInteger(row->sortKey);
       now = std::max(now, row->now);
     }
-    static const std::string kBest = std::string(kManyPrefix) + std::string(kManyBest);
-    static const std::string kLatest = std::string(kManyPrefix) + std::string(kManyLatest);
+    static const std::string kBest = entries::UploadStatement(kInsertMany, UpdateRule::Best);
+    static const std::string kLatest = entries::UploadStatement(kInsertMany, UpdateRule::Latest);
     // The rows come with the commit's round trip; an owner missing from them is gone.
     db.QueryLater(
         board.config.update == UpdateRule::Best ? kBest : kLatest,

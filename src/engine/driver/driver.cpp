@@ -175,6 +175,7 @@ std::string Driver::Frames(long count, double step) {
   return Ok(json{{"time", engine_.time().time}, {"frame", engine_.time().frameCount}});
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): to become a table of commands.
 std::string Driver::Execute(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
     line.remove_suffix(1);

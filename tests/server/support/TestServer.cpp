@@ -65,8 +65,9 @@ Config TestConfig(const TestDatabase& database) {
   return config;
 }
 
-TestServer::TestServer(const TestDatabase& database, Config config, LogCapture* logs)
-    : database_(database), config_(std::move(config)), logs_(logs) {
+// The database is only named so that callers show it outlives the server.
+TestServer::TestServer(const TestDatabase& /*database*/, Config config, LogCapture* logs)
+    : config_(std::move(config)), logs_(logs) {
   Start();
 }
 

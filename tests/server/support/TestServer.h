@@ -87,7 +87,6 @@ class TestServer {
  private:
   void Start();
 
-  const TestDatabase& database_;
   Config config_;
   LogCapture* logs_;
   std::unique_ptr<Server> server_;

@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintableText,
                                            TextCase{"truncated", "\xc3", false},
                                            TextCase{"overlong", "\xc0\xaf", false},
                                            TextCase{"surrogate", "\xed\xa0\x80", false},
-                                           TextCase{"c1Control", "\xc2\x85", false}),
+                                           TextCase{"c1Control", "\xc2\x85", false},
+                                           TextCase{"delete", "a\x7f", false},
+                                           TextCase{"lastPrivateUse", "\xf4\x8f\xbf\xbf", true},
+                                           TextCase{"aboveUnicode", "\xf4\x90\x80\x80", false},
+                                           TextCase{"strayContinuation", "a\x80", false},
+                                           TextCase{"fiveByteLead", "\xf8\x88\x80\x80\x80", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,7 +28,9 @@ struct Refusal {
   int status;
 };
 
-void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  *out << refusal.name;
+}
 
 class RequestParserRefuses : public ::testing::TestWithParam<Refusal> {};
 
