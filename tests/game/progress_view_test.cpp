@@ -1,11 +1,11 @@
 // The progress view: which games it charts and which one it marks best.
 #include "history/progress_view.h"
-#include "services/background_queue.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/ui/image.h"
 #include "game_fixture.h"
+#include "services/background_queue.h"
 
 namespace tintrix::testing {
 namespace {
