@@ -157,19 +157,20 @@ engine::Task<> FirebaseData::SaveProfileTask(services::DatabaseReference node, s
 }
 
 void FirebaseData::UpdateUserStats(const ChildData& childData, DoneCallback OnCompleted) {
-  nlohmann::ordered_json children = nlohmann::ordered_json::object();
-  for (const auto& [k, v] : childData)
-    children[k] = v;
-  StartTask(UpdateChildrenTask(syncedFirebaseReference.Child("UserStats"), std::move(children),
-                               std::move(OnCompleted)));
+  UpdateChildrenOf("UserStats", childData, std::move(OnCompleted));
 }
 
 void FirebaseData::UpdateUserPowerups(const ChildData& childData, DoneCallback OnCompleted) {
+  UpdateChildrenOf("UserPowers", childData, std::move(OnCompleted));
+}
+
+void FirebaseData::UpdateChildrenOf(const char* child, const ChildData& childData,
+                                    DoneCallback onCompleted) {
   nlohmann::ordered_json children = nlohmann::ordered_json::object();
   for (const auto& [k, v] : childData)
     children[k] = v;
-  StartTask(UpdateChildrenTask(syncedFirebaseReference.Child("UserPowers"), std::move(children),
-                               std::move(OnCompleted)));
+  StartTask(UpdateChildrenTask(syncedFirebaseReference.Child(child), std::move(children),
+                               std::move(onCompleted)));
 }
 
 engine::Task<> FirebaseData::UpdateChildrenTask(services::DatabaseReference node,

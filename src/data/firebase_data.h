@@ -68,6 +68,7 @@ class FirebaseData : public engine::Component {
                              DoneCallback onCompleted);
   engine::Task<> SaveProfileTask(services::DatabaseReference node, std::string json,
                                  DoneCallback onCompleted);
+  void UpdateChildrenOf(const char* child, const ChildData& childData, DoneCallback onCompleted);
   engine::Task<> UpdateChildrenTask(services::DatabaseReference node,
                                     nlohmann::ordered_json children, DoneCallback onCompleted);
   engine::Task<> TokenTask();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include "engine/engine.h"
@@ -193,6 +194,27 @@ GoogleSignInUser UserFrom(const ProviderUser& user, const GoogleSignInConfigurat
   return out;
 }
 
+// The flags as they are now and the provider a sign-in starts with; nothing once `task` has
+// faulted for want of either, or because another sign-in is waiting for the browser.
+std::optional<std::pair<GoogleSignInConfiguration, ProviderSettings>> StartingPoint(
+    const ServiceTask<GoogleSignInUser>& task, bool anotherRunning) {
+  const auto configured = Slot().configuration;
+  if (!configured) {
+    Fault(task, kDeveloperError, "no sign-in configuration was set");
+    return std::nullopt;
+  }
+  if (anotherRunning) {
+    Fault(task, kInProgress, "a sign-in is already waiting for the browser");
+    return std::nullopt;
+  }
+  auto resolved = ResolveProvider(*configured);
+  if (const auto* error = std::get_if<ServiceError>(&resolved)) {
+    Fault(task, *error, error->message);
+    return std::nullopt;
+  }
+  return std::make_pair(*configured, std::get<ProviderSettings>(std::move(resolved)));
+}
+
 }  // namespace
 
 void GoogleSignIn::SetConfiguration(std::shared_ptr<GoogleSignInConfiguration> configuration) {
@@ -216,23 +238,11 @@ GoogleSignIn::~GoogleSignIn() = default;
 
 ServiceTask<GoogleSignInUser> GoogleSignIn::SignIn() {
   ServiceTask<GoogleSignInUser> task;
-  const auto configured = Slot().configuration;
-  if (!configured) {
-    Fault(task, kDeveloperError, "no sign-in configuration was set");
-    return task;
-  }
-  if (*running_) {
-    Fault(task, kInProgress, "a sign-in is already waiting for the browser");
-    return task;
-  }
-  const auto resolved = ResolveProvider(*configured);
-  if (const auto* error = std::get_if<ServiceError>(&resolved)) {
-    Fault(task, *error, error->message);
-    return task;
-  }
-  const auto* provider = &std::get<ProviderSettings>(resolved);
+  const auto start = StartingPoint(task, *running_);
+  if (!start) return task;
+  const GoogleSignInConfiguration& request = start->first;
+  const ProviderSettings* provider = &start->second;
   *running_ = true;
-  const GoogleSignInConfiguration request = *configured;  // the flags as they are now
   const double timeout = GameSettings::Current().googleSignInTimeoutSeconds;
   GoogleSignInFlow* flow = flow_.get();
   flow->Run([flow, task, request, provider = *provider, timeout, running = running_] {
@@ -268,22 +278,11 @@ ServiceTask<GoogleSignInUser> GoogleSignIn::SignIn() {
 
 ServiceTask<GoogleSignInUser> GoogleSignIn::SignInSilently() {
   ServiceTask<GoogleSignInUser> task;
-  const auto configured = Slot().configuration;
-  if (!configured) {
-    Fault(task, kDeveloperError, "no sign-in configuration was set");
-    return task;
-  }
-  if (*running_) {  // its worker is busy with the browser: answer now rather than after it
-    Fault(task, kInProgress, "a sign-in is already waiting for the browser");
-    return task;
-  }
-  const auto resolved = ResolveProvider(*configured);
-  if (const auto* error = std::get_if<ServiceError>(&resolved)) {
-    Fault(task, *error, error->message);
-    return task;
-  }
-  const auto* provider = &std::get<ProviderSettings>(resolved);
-  const GoogleSignInConfiguration request = *configured;
+  // While the worker is busy with the browser, answer now rather than after it.
+  const auto start = StartingPoint(task, *running_);
+  if (!start) return task;
+  const GoogleSignInConfiguration& request = start->first;
+  const ProviderSettings* provider = &start->second;
   GoogleSignInFlow* flow = flow_.get();
   flow->Run([flow, task, request, provider = *provider] {
     const auto kept = flow->Kept();
