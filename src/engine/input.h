@@ -116,7 +116,8 @@ class Input {
   }
   // The clock that stamps events queued without a time of their own.
   void SetClock(const double* now) { clock_ = now; }
-  // When the primary pointer last went down: the moment of the press a click completes.
+  // When the last press went down (the pointer, or a key that presses a control): the moment of
+  // the press a click completes.
   double pressTime() const { return pressTime_; }
 
   // While set, a key press goes to `interceptor` first; when it returns true the game never sees
@@ -169,6 +170,7 @@ class Input {
       case InputEvent::Type::KeyDown:
         if (interceptor_ && interceptor_(e.key)) return false;
         keyboardInUse_ = true;
+        pressTime_ = e.timestamp;
         downThisFrame_[static_cast<int>(e.key)] = true;
         held_[static_cast<int>(e.key)] = true;
         break;

@@ -28,6 +28,16 @@ TEST(Timing, UnstampedEventsTakeTheClockWhenQueuedAndStampedOnesKeepTheirTime) {
   EXPECT_DOUBLE_EQ(e.input().pressTime(), 7.125);
 }
 
+TEST(Timing, AKeyPressIsTimedLikeAPointerPress) {
+  // Keys press controls through the same click path, so they must carry their own moment too.
+  Engine e(Quiet());
+  InputEvent key = InputEvent::KeyPress(InputEvent::Type::KeyDown, Key::Return);
+  key.timestamp = 3.5;
+  e.input().Push(key);
+  e.Step(0.25);
+  EXPECT_DOUBLE_EQ(e.input().pressTime(), 3.5);
+}
+
 TEST(Timing, WithoutAFrontEndFramesAreShownAtTheirEndAndAFrontEndsReportsReplaceThat) {
   Engine e(Quiet());
   e.Step(0.5);  // frame 1
