@@ -25,8 +25,11 @@ using engine::Vec2;
 namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
 constexpr std::uint64_t kKeepUnused = 300;  // frames a texture survives without being drawn
-constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
-constexpr int kTileSpan = 128;              // pixels of straight edge in a nine-slice tile
+// Glyphs are small and slow to make (a raster by FreeType, allocating): a panel shown again
+// within half a minute finds its labels' glyphs still there.
+constexpr std::uint64_t kKeepGlyphs = 3000;
+constexpr float kParticleGlow = 2.2f;  // the glow's size over the particle's own
+constexpr int kTileSpan = 128;         // pixels of straight edge in a nine-slice tile
 constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
 
 Color Mul(Color a, Color b) {
@@ -81,6 +84,9 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
       glyphs_(renderer, *fonts_),
       sprites_(renderer),
       shapes_(renderer) {
+  SDL_RendererInfo info{};
+  software_ =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   roots_.reserve(64);
   tints_.reserve(128);
   angles_.reserve(256);
@@ -207,7 +213,7 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   glyphs_.EndFrame();
 
   if (frame_ % kTrimEvery == 0) {
-    glyphs_.Trim(frame_, kKeepUnused);
+    glyphs_.Trim(frame_, kKeepGlyphs);
     sprites_.Trim(frame_, kKeepUnused);
     shapes_.Trim(frame_, kKeepUnused);
     sizes_.Trim(frame_, kKeepUnused);
@@ -649,6 +655,16 @@ void UiRenderer::EmitGlyph(const PlacedGlyph& placed, SDL_Color color, const Pla
     const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
     list_.CopyEx(glyph.texture, glyph.rect, d, color, at.angle, centre, SDL_FLIP_NONE,
                  DrawList::Ink::Mask);
+    return;
+  }
+  if (software_) {
+    // SDL's software renderer makes each quad of a geometry call a turned copy through two
+    // temporary surfaces; a plain copy from the atlas page blits straight, allocating nothing.
+    // It sizes a copy by truncating; one that scales comes from the page's scaled twin.
+    const bool scales =
+        static_cast<int>(d.w) != glyph.rect.w || static_cast<int>(d.h) != glyph.rect.h;
+    list_.Copy(scales ? glyphs_.ScaledTexture(glyph) : glyph.texture, glyph.rect, d, color,
+               DrawList::Ink::Mask);
     return;
   }
   // Upright labels are one geometry call per atlas page, usually one per label.

@@ -146,6 +146,7 @@ class UiRenderer {
   DrawList list_;
   std::size_t texturesMade_ = 0;
   bool drew_ = false;
+  bool software_ = false;  // SDL's software renderer: glyphs are copies, not geometry
 
   // Per-frame state and scratch buffers, reused so a steady frame allocates nothing.
   engine::Engine* engine_ = nullptr;
