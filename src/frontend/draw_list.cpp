@@ -255,11 +255,10 @@ void DrawList::Execute(SDL_Renderer* renderer) {
         SDL_Color mod = c.color;
         if (software && c.blend != SDL_BLENDMODE_NONE) {
           // SDL's software renderer maps a texture to its target anew, allocating, whenever
-          // its colour or alpha mod switches between none and some, as when one tile is drawn
-          // white and tinted in a frame. Blended copies there always carry both, at most 1/255
-          // off white and opaque.
+          // its colour mod switches between none and some, as when one tile is drawn white and
+          // tinted in a frame. Blended copies there always carry one, white at most 1/255 off.
+          // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
           if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
-          if (mod.a == 255) mod.a = 254;
         }
         SDL_SetTextureBlendMode(c.texture, c.blend);
         SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);

@@ -205,11 +205,12 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
 INSTANTIATE_TEST_SUITE_P(Drawn, SteadyFrames, ::testing::Values(Case{"Menu", Script::Menu, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: four
-// frames of a thousand allocate once each (16 bytes: SDL's software renderer mapping a texture
-// to its target anew). Speed and Survival: a question's colour word, random, may bring characters
-// or animated sizes the warm-up did not draw, and FreeType rasterises them (a few hundred
-// allocations in a handful of frames out of a thousand).
+// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: nine
+// frames of a thousand allocate once or twice (16 bytes: SDL's software renderer mapping a
+// texture to its target anew as copies of it switch between opaque and fading). Speed and Survival:
+// a question's colour word, random, may bring characters or animated sizes the warm-up did not
+// draw, and FreeType rasterises them (a few hundred allocations in a handful of frames out of a
+// thousand).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
                          ::testing::Values(Case{"Panels", Script::Panels, true},
                                            Case{"Speed", Script::Speed, true},
