@@ -63,11 +63,23 @@ constexpr Vec2 kToastBack{880, 100};
 constexpr Vec2 kToastText{860, 100};
 constexpr Vec3 kToastRestScale{0.6f, 0.6f, 1};
 // Credits and about: boxes over the settings box.
-constexpr Vec2 kCreditsBox{880, 1100};
-constexpr Vec2 kAboutBox{880, 1000};
 constexpr Vec2 kBoxTitle{760, 110};
 constexpr float kBoxTextWidth = 760;
 constexpr Vec2 kBoxCloseButton{420, 130};
+// An upper box's size and the places of its title, text and close button.
+struct BoxLayout {
+  Vec2 box;
+  float titleY;
+  float textY;
+  float textHeight;
+  float closeY;
+};
+constexpr BoxLayout kCreditsLayout{
+    .box = {880, 1100}, .titleY = 430, .textY = 40, .textHeight = 620, .closeY = -420};
+constexpr BoxLayout kAboutLayout{
+    .box = {880, 1000}, .titleY = 380, .textY = 0, .textHeight = 420, .closeY = -380};
+constexpr float kVersionY = 270;
+constexpr float kVersionHeight = 80;
 
 float RowY(int i) {
   return kFirstRowY - kRowGap * static_cast<float>(i);
@@ -233,21 +245,9 @@ FloatingMessage& BuildShareConfirmation(World& w, GameObject* box) {
   return floater;
 }
 
-// Places an upper box's title, text and close button.
-struct BoxLayout {
-  float titleY;
-  float textY;
-  float textHeight;
-  float closeY;
-};
-constexpr BoxLayout kCreditsLayout{.titleY = 430, .textY = 40, .textHeight = 620, .closeY = -420};
-constexpr BoxLayout kAboutLayout{.titleY = 380, .textY = 0, .textHeight = 420, .closeY = -380};
-constexpr float kVersionY = 270;
-constexpr float kVersionHeight = 80;
-
 void BuildCredits(World& w, GameObject& canvas, Settings& settings) {
   const BoxLayout& at = kCreditsLayout;
-  const PopUp credits = PopUpLayer(w, &canvas, "Credits", kCreditsBox);
+  const PopUp credits = PopUpLayer(w, &canvas, "Credits", at.box);
   GameObject* box = &credits.box;
   ui::Label(w, box, "Title",
             {.text = "Credits",
@@ -271,7 +271,7 @@ void BuildCredits(World& w, GameObject& canvas, Settings& settings) {
 
 void BuildAbout(World& w, GameObject& canvas, Settings& settings) {
   const BoxLayout& at = kAboutLayout;
-  const PopUp about = PopUpLayer(w, &canvas, "About", kAboutBox);
+  const PopUp about = PopUpLayer(w, &canvas, "About", at.box);
   GameObject* box = &about.box;
   ui::Label(w, box, "Title",
             {.text = "Tintrix Effect",
