@@ -44,8 +44,8 @@ using namespace engine;
 using namespace tintrix;
 
 namespace {
-// The top bar: the pause button, the questions left or the lives, and the score.
 constexpr int kGameSorting = 10;  // over the menu, under the canvases over it
+// The top bar: the pause button, the questions left or the lives, and the score.
 constexpr float kTopBarHeight = 220;
 constexpr Vec2 kTopBar{1040, kTopBarHeight};
 constexpr Vec2 kPausePos{-440, 0};
@@ -96,6 +96,65 @@ constexpr Vec2 kLifeSize{84, 84};
 constexpr Vec2 kEndDialog{900, 1420};
 constexpr Vec2 kDialogButton{360, 140};
 constexpr float kDialogButtonX = 200;  // of a pair of buttons, either side of the centre
+// The end panel's rows of statistics and, under them, the lines of what the game measured.
+constexpr float kEndTitleY = 610;
+constexpr Vec2 kEndTitle{800, 120};
+constexpr int kStatRows = 4;
+constexpr float kStatTop = 380;
+constexpr float kStatHeight = 150;  // a row's step; the rows are a gap less tall
+constexpr float kStatGap = 20;
+constexpr float kStatWidth = 800;
+constexpr Vec2 kStatIconPos{-330, 0};
+constexpr Vec2 kStatIcon{90, 90};
+constexpr Vec2 kStatTypePos{-70, 0};  // a clear gap after the badge, which ends at -285
+constexpr Vec2 kStatType{380, 100};
+constexpr float kStatTypeFont = 36;
+constexpr Vec2 kStatValuePos{225, 0};
+constexpr Vec2 kStatValue{310, 100};
+constexpr float kStatValueFont = 50;
+constexpr float kMeasuredTop = -200;
+constexpr float kMeasuredHeight = 62;  // a line's step; the lines are a gap less tall
+constexpr float kMeasuredGap = 6;
+constexpr float kMeasuredCaptionX = -170;
+constexpr float kMeasuredCaptionWidth = 460;
+constexpr float kMeasuredFigureX = 230;
+constexpr float kMeasuredFigureWidth = 340;
+constexpr Vec2 kNewBestPos{0, 500};
+constexpr Vec2 kNewBest{360, 70};
+constexpr float kNewBestTextWidth = 340;
+constexpr float kEndButtonsY = -580;
+// The extra-life offer: its countdown and bar, the watch and close buttons.
+constexpr Vec2 kOfferDialog{900, 1000};
+constexpr Vec2 kOfferTitlePos{0, 380};
+constexpr Vec2 kDialogTitle{800, 110};
+constexpr Vec2 kOfferTextPos{0, 270};
+constexpr Vec2 kOfferText{780, 100};
+constexpr Vec2 kCountdownPanelPos{0, 40};
+constexpr Vec2 kCountdownPanel{700, 300};
+constexpr Vec2 kCountdownPos{0, 40};
+constexpr Vec2 kCountdown{300, 220};
+constexpr float kCountdownFont = 180;
+constexpr Vec2 kCountdownBarPos{0, -110};
+constexpr Vec2 kCountdownBar{600, 26};
+constexpr float kWideButtonWidth = 560;
+constexpr Vec2 kWatchPos{0, -230};
+constexpr Vec2 kWatchButton{kWideButtonWidth, 140};
+constexpr Vec2 kNoThanksPos{0, -400};
+constexpr Vec2 kNoThanksButton{kWideButtonWidth, 120};
+// The pause menu: rows of icon and control, then resume and leave.
+constexpr Vec2 kPauseDialog{880, 1000};
+constexpr Vec2 kPauseTitlePos{0, 400};
+constexpr Vec2 kPauseTitle{700, 110};
+constexpr float kPauseRowTop = 230;
+constexpr float kPauseRowGap = 140;
+constexpr float kPauseIconX = -340;
+constexpr Vec2 kPauseIcon{90, 90};
+constexpr float kPauseSliderX = 60;
+constexpr Vec2 kPauseSlider{560, 30};
+constexpr Vec2 kResumePos{0, -230};
+constexpr Vec2 kResumeButton{kWideButtonWidth, 130};
+constexpr Vec2 kLeavePos{0, -390};
+constexpr Vec2 kLeaveButton{kWideButtonWidth, 120};
 
 GameObject& TopAnchored(World& w, GameObject* parent, const std::string& name, float y, Vec2 size) {
   GameObject& o = ui::Node(w, parent, name, {0, y}, size);
@@ -384,66 +443,6 @@ GameObject& DialogBox(World& w, GameObject* parent, Vec2 size, PanelPopUp** popu
   if (popup != nullptr) *popup = &pop;
   return box.gameObject();
 }
-
-// The end panel's rows of statistics and, under them, the lines of what the game measured.
-constexpr float kEndTitleY = 610;
-constexpr Vec2 kEndTitle{800, 120};
-constexpr int kStatRows = 4;
-constexpr float kStatTop = 380;
-constexpr float kStatHeight = 150;  // a row's step; the rows are a gap less tall
-constexpr float kStatGap = 20;
-constexpr float kStatWidth = 800;
-constexpr Vec2 kStatIconPos{-330, 0};
-constexpr Vec2 kStatIcon{90, 90};
-constexpr Vec2 kStatTypePos{-70, 0};  // a clear gap after the badge, which ends at -285
-constexpr Vec2 kStatType{380, 100};
-constexpr float kStatTypeFont = 36;
-constexpr Vec2 kStatValuePos{225, 0};
-constexpr Vec2 kStatValue{310, 100};
-constexpr float kStatValueFont = 50;
-constexpr float kMeasuredTop = -200;
-constexpr float kMeasuredHeight = 62;  // a line's step; the lines are a gap less tall
-constexpr float kMeasuredGap = 6;
-constexpr float kMeasuredCaptionX = -170;
-constexpr float kMeasuredCaptionWidth = 460;
-constexpr float kMeasuredFigureX = 230;
-constexpr float kMeasuredFigureWidth = 340;
-constexpr Vec2 kNewBestPos{0, 500};
-constexpr Vec2 kNewBest{360, 70};
-constexpr float kNewBestTextWidth = 340;
-constexpr float kEndButtonsY = -580;
-// The extra-life offer: its countdown and bar, the watch and close buttons.
-constexpr Vec2 kOfferDialog{900, 1000};
-constexpr Vec2 kOfferTitlePos{0, 380};
-constexpr Vec2 kDialogTitle{800, 110};
-constexpr Vec2 kOfferTextPos{0, 270};
-constexpr Vec2 kOfferText{780, 100};
-constexpr Vec2 kCountdownPanelPos{0, 40};
-constexpr Vec2 kCountdownPanel{700, 300};
-constexpr Vec2 kCountdownPos{0, 40};
-constexpr Vec2 kCountdown{300, 220};
-constexpr float kCountdownFont = 180;
-constexpr Vec2 kCountdownBarPos{0, -110};
-constexpr Vec2 kCountdownBar{600, 26};
-constexpr float kWideButtonWidth = 560;
-constexpr Vec2 kWatchPos{0, -230};
-constexpr Vec2 kWatchButton{kWideButtonWidth, 140};
-constexpr Vec2 kNoThanksPos{0, -400};
-constexpr Vec2 kNoThanksButton{kWideButtonWidth, 120};
-// The pause menu: rows of icon and control, then resume and leave.
-constexpr Vec2 kPauseDialog{880, 1000};
-constexpr Vec2 kPauseTitlePos{0, 400};
-constexpr Vec2 kPauseTitle{700, 110};
-constexpr float kPauseRowTop = 230;
-constexpr float kPauseRowGap = 140;
-constexpr float kPauseIconX = -340;
-constexpr Vec2 kPauseIcon{90, 90};
-constexpr float kPauseSliderX = 60;
-constexpr Vec2 kPauseSlider{560, 30};
-constexpr Vec2 kResumePos{0, -230};
-constexpr Vec2 kResumeButton{kWideButtonWidth, 130};
-constexpr Vec2 kLeavePos{0, -390};
-constexpr Vec2 kLeaveButton{kWideButtonWidth, 120};
 
 float PauseRowY(int row) {
   return kPauseRowTop - kPauseRowGap * static_cast<float>(row);

@@ -16,6 +16,7 @@
 #include "presentation/text_animate.h"
 #include "presentation/title_effect.h"
 #include "presentation/ui_scaler.h"
+#include "scenes/canvas_parts.h"
 #include "scenes/game_scene.h"
 #include "scenes/palette.h"
 #include "scenes/style.h"
@@ -33,7 +34,6 @@ using namespace tintrix;
 
 namespace {
 constexpr int kMenuSorting = 0;
-constexpr int kModeSettingsSorting = 20;
 // The background pattern's tiles, by whole periods around the centre, and its glow.
 constexpr int kTileRowFirst = -4;
 constexpr int kTileRowLast = 3;
@@ -220,7 +220,7 @@ void BuildModeSettingsPanel(GameSceneContext& ctx) {
   settings.gameplayManager = ctx.gameplay;
   ctx.modeSettings = &settings;
 
-  GameObject& canvas = ui::CanvasRoot(w, "ModeSettingsCanvas", kModeSettingsSorting, true);
+  GameObject& canvas = ui::CanvasRoot(w, "ModeSettingsCanvas", kOverMenuSorting, true);
   GameObject& panel = ui::Fill(w, &canvas, "Panel");
   panel.AddComponent<Image>().color = style::kBackground;
   PanelSlide& slide = panel.AddComponent<PanelSlide>();
