@@ -83,7 +83,8 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
       fonts_(std::move(fonts)),
       glyphs_(renderer, *fonts_),
       sprites_(renderer),
-      shapes_(renderer) {
+      shapes_(renderer),
+      underlay_(renderer) {
   SDL_RendererInfo info{};
   software_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -180,6 +181,8 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
             static_cast<float>(screen.height) * view.scale});
   clip_ = area;
   list_.SetClip(clip_);
+  list_.SetScreen(area);
+  underlay_.Prepare(list_);
 
   // A selectable tints its target graphic, wherever that sits in the tree.
   tints_.clear();
@@ -205,6 +208,7 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   for (engine::GameObject* root : roots_)
     Visit(*root, 1, area);
   ResolveBakes();
+  underlay_.Apply(list_, output);
 
   // A texture made this frame may sit where a dropped one was: the frame is drawn.
   const bool texturesChanged = glyphs_.made() + sprites_.made() + shapes_.made() != madeBefore;

@@ -91,6 +91,114 @@ TEST_F(FrontendTest, ASmallTranslucentBoxLeavesTheBackgroundAroundItAlone) {
   }
 }
 
+// Under a panel's full-screen dimmer the layer below is held as it was once the dimmer is at
+// rest: drawn once into a texture (the same pixels as blending it frame by frame), copied from
+// then on, so its animations cost nothing and a panel at rest is a still screen. The panel
+// above stays live, and the layer shows its current state again once the dimmer is gone.
+TEST_F(FrontendTest, APanelAtRestHoldsWhatLiesUnderItsDimmer) {
+  Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
+  const engine::Sprite* stripes = engine_.assets().AddSprite(
+      {"Stripes",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='50' height='100' fill='#E69F00'/><rect x='50' width='50' height='100' "
+       "fill='#009E73'/></svg>"});
+  // A picture changing colour every frame: nothing can fold a dimmer into it.
+  GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
+  pulse.GetComponent<Image>()->sprite = stripes;
+  GameObject& label = engine_.world().CreateObject("Label", canvas_);
+  label.transform().SetFixed({0, -400}, {900, 200});
+  auto& text = label.AddComponent<engine::Text>();
+  text.SetText("WWWW");
+  text.SetFontSize(160);
+  text.color = Color::FromHex(0xF0E442);
+  GameObject& dimmer = Box("Dimmer", {0, 0}, {0, 0}, {0.02f, 0.03f, 0.06f, 0.72f});
+  dimmer.transform().Stretch();
+  GameObject& panel = Box("Panel", {0, 0}, {600, 300}, Color::FromHex(0x56B4E9), &dimmer);
+  auto pixels = [&] {
+    std::vector<std::uint32_t> all;
+    for (int y = 0; y < 1920; y += 3)
+      for (int x = 0; x < 1080; x += 3)
+        all.push_back(renderer_->PixelAt(x, y) & 0xFFFFFF);
+    return all;
+  };
+  auto changed = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      n += a[i] != b[i];
+    return n;
+  };
+
+  int frame = 0;
+  auto animate = [&] {
+    ++frame;
+    pulse.GetComponent<Image>()->color = Color(1, frame % 2 == 0 ? 0.5f : 1.0f, 1);
+    pulse.transform().SetFixed({static_cast<float>(10 * (frame % 3)), 400}, {400, 400});
+  };
+
+  animate();
+  Draw();  // the dimmer is new: blended as it is
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  animate();
+  Draw();  // at rest: what lies under it is captured
+  EXPECT_TRUE(renderer_->ui().heldUnderlay());
+  const auto held = pixels();
+  renderer_.reset();  // fresh caches: the same frame blended pixel by pixel
+  Draw();
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  EXPECT_EQ(changed(pixels(), held), 0u) << "the held picture is the blended one";
+
+  animate();
+  Draw();
+  ASSERT_TRUE(renderer_->ui().heldUnderlay());
+  const Rgba pulseHeld = At(440, 560);
+  for (int i = 0; i < 3; ++i) {
+    animate();
+    Draw();
+    EXPECT_FALSE(renderer_->ui().drewLastFrame()) << "frame " << frame;
+  }
+  EXPECT_TRUE(At(440, 560).Near(pulseHeld, 0));
+
+  panel.GetComponent<Image>()->color = Color(1, 0, 0);
+  Draw();
+  EXPECT_TRUE(renderer_->ui().drewLastFrame());
+  EXPECT_TRUE(At(540, 960).Near({255, 0, 0, 255})) << At(540, 960);
+  EXPECT_TRUE(At(440, 560).Near(pulseHeld, 0)) << At(440, 560) << " against " << pulseHeld;
+
+  dimmer.SetActive(false);
+  Draw();
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  const auto live = pixels();
+  renderer_.reset();  // fresh caches: the layer as it now is
+  Draw();
+  EXPECT_EQ(changed(pixels(), live), 0u) << "the layer shows its current state";
+}
+
+// A fading dimmer is never held: each frame blends what lies under it as it now is.
+TEST_F(FrontendTest, AFadingDimmerIsNotHeld) {
+  Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
+  const engine::Sprite* orange = engine_.assets().AddSprite(
+      {"Orange",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='100' height='100' fill='#E69F00'/></svg>"});
+  GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
+  pulse.GetComponent<Image>()->sprite = orange;
+  GameObject& dimmer = Box("Dimmer", {0, 0}, {0, 0}, {0, 0, 0, 0});
+  dimmer.transform().Stretch();
+  for (int frame = 0; frame < 4; ++frame) {
+    const float green = 1 - 0.2f * static_cast<float>(frame);
+    const Color over{0, 0, 0, 0.2f + 0.1f * static_cast<float>(frame)};
+    pulse.GetComponent<Image>()->color = Color(1, green, 1);
+    dimmer.GetComponent<Image>()->color = over;
+    Draw();
+    EXPECT_FALSE(renderer_->ui().heldUnderlay()) << "frame " << frame;
+    const Rgba expected = Blend({0xE6, static_cast<int>(std::lround(0x9F * green)), 0, 255}, over);
+    EXPECT_TRUE(At(540, 560).Near(expected, 3))
+        << "frame " << frame << ": " << At(540, 560) << " against " << expected;
+  }
+}
+
 // A frame whose drawing is the same as the last one is not drawn again; any change is.
 TEST_F(FrontendTest, OnlyAChangedFrameIsDrawnAgain) {
   GameObject& card = Box("Card", {0, 0}, {400, 300}, Color::White());
