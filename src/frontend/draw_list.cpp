@@ -9,6 +9,9 @@ namespace frontend {
 namespace {
 constexpr std::size_t kReserveCommands = 1024;
 constexpr std::size_t kReserveVertices = 8192;
+// A full-screen colour that hides at least this much of what is below is a panel's dimmer; a
+// fainter one (the menu's glow) lets the layer's animations show.
+constexpr int kDimmerAlpha = 128;
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect out{};
@@ -109,7 +112,7 @@ void DrawList::Fill(const SDL_FRect& r, SDL_Color color) {
   probe.kind = Kind::Fill;
   probe.color = color;
   probe.bounds = bounds;
-  const bool dimmer = !opaque && Inside(screen_, bounds);
+  const bool dimmer = !opaque && color.a >= kDimmerAlpha && Inside(screen_, bounds);
   const bool kept = dimmer && color.r == keptDimmer_.r && color.g == keptDimmer_.g &&
                     color.b == keptDimmer_.b && color.a == keptDimmer_.a;
   if (!opaque && Whole(r) && !kept && TryFold(probe)) return;

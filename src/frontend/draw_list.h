@@ -74,8 +74,8 @@ class DrawList {
   // Makes the calls; the list then becomes the previous frame's.
   void Execute(SDL_Renderer* renderer);
 
-  // The topmost translucent fill over the whole screen that could not be folded (a panel's
-  // dimmer), or -1.
+  // The topmost translucent fill over the whole screen, hiding at least half of what is below,
+  // that could not be folded (a panel's dimmer), or -1.
   int Dimmer() const;
   // Makes the first `count` calls, leaving the list as it is (to draw them into a texture).
   void ExecuteFirst(SDL_Renderer* renderer, std::size_t count);

@@ -174,8 +174,18 @@ TEST_F(FrontendTest, APanelAtRestHoldsWhatLiesUnderItsDimmer) {
   EXPECT_EQ(changed(pixels(), live), 0u) << "the layer shows its current state";
 }
 
-// A fading dimmer is never held: each frame blends what lies under it as it now is.
-TEST_F(FrontendTest, AFadingDimmerIsNotHeld) {
+// What lies under a fading dimmer, or under a faint full-screen glow (the menu's own), is never
+// held: each frame blends it as it now is.
+struct UnheldCase {
+  const char* what;
+  float alpha;  // of the first frame
+  float fade;   // alpha added each frame
+};
+
+class UnheldTest : public ::testing::WithParamInterface<UnheldCase>, public FrontendTest {};
+
+TEST_P(UnheldTest, BlendsTheLayerAsItNowIs) {
+  const UnheldCase& c = GetParam();
   Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
   const engine::Sprite* orange = engine_.assets().AddSprite(
       {"Orange",
@@ -184,20 +194,25 @@ TEST_F(FrontendTest, AFadingDimmerIsNotHeld) {
        "<rect width='100' height='100' fill='#E69F00'/></svg>"});
   GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
   pulse.GetComponent<Image>()->sprite = orange;
-  GameObject& dimmer = Box("Dimmer", {0, 0}, {0, 0}, {0, 0, 0, 0});
-  dimmer.transform().Stretch();
+  GameObject& over = Box("Over", {0, 0}, {0, 0}, {0, 0, 0, 0});
+  over.transform().Stretch();
   for (int frame = 0; frame < 4; ++frame) {
     const float green = 1 - 0.2f * static_cast<float>(frame);
-    const Color over{0, 0, 0, 0.2f + 0.1f * static_cast<float>(frame)};
+    const Color colour{0, 0, 0, c.alpha + c.fade * static_cast<float>(frame)};
     pulse.GetComponent<Image>()->color = Color(1, green, 1);
-    dimmer.GetComponent<Image>()->color = over;
+    over.GetComponent<Image>()->color = colour;
     Draw();
-    EXPECT_FALSE(renderer_->ui().heldUnderlay()) << "frame " << frame;
-    const Rgba expected = Blend({0xE6, static_cast<int>(std::lround(0x9F * green)), 0, 255}, over);
+    EXPECT_FALSE(renderer_->ui().heldUnderlay()) << c.what << " frame " << frame;
+    const Rgba expected =
+        Blend({0xE6, static_cast<int>(std::lround(0x9F * green)), 0, 255}, colour);
     EXPECT_TRUE(At(540, 560).Near(expected, 3))
-        << "frame " << frame << ": " << At(540, 560) << " against " << expected;
+        << c.what << " frame " << frame << ": " << At(540, 560) << " against " << expected;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layers, UnheldTest,
+                         ::testing::Values(UnheldCase{"fading dimmer", 0.2f, 0.1f},
+                                           UnheldCase{"faint glow", 0.04f, 0}));
 
 // A frame whose drawing is the same as the last one is not drawn again; any change is.
 TEST_F(FrontendTest, OnlyAChangedFrameIsDrawnAgain) {
