@@ -81,6 +81,7 @@ void DrawList::Begin(SDL_Rect output) {
   screen_ = output;
   clip_ = output;
   dimmer_ = -1;
+  dimmerOwner_ = keptOwner_ = nullptr;
   keptDimmer_ = {};
   commands_.clear();
   vertices_.clear();
@@ -103,7 +104,7 @@ DrawList::Command& DrawList::Add(Kind kind, SDL_Texture* texture, SDL_BlendMode 
   return commands_.back();
 }
 
-void DrawList::Fill(const SDL_FRect& r, SDL_Color color) {
+void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
   const SDL_Rect bounds = Intersect(Cover(r), clip_);
   if (Empty(bounds) || color.a == 0) return;
   const bool opaque = color.a == 255;
@@ -113,11 +114,15 @@ void DrawList::Fill(const SDL_FRect& r, SDL_Color color) {
   probe.color = color;
   probe.bounds = bounds;
   const bool dimmer = !opaque && color.a >= kDimmerAlpha && Inside(screen_, bounds);
-  const bool kept = dimmer && color.r == keptDimmer_.r && color.g == keptDimmer_.g &&
-                    color.b == keptDimmer_.b && color.a == keptDimmer_.a;
+  const bool kept = dimmer && owner != nullptr && owner == keptOwner_ && color.r == keptDimmer_.r &&
+                    color.g == keptDimmer_.g && color.b == keptDimmer_.b &&
+                    color.a == keptDimmer_.a;
   if (!opaque && Whole(r) && !kept && TryFold(probe)) return;
   if (opaque && Whole(r)) PaintOver(bounds);
-  if (dimmer) dimmer_ = static_cast<int>(commands_.size());
+  if (dimmer) {
+    dimmer_ = static_cast<int>(commands_.size());
+    dimmerOwner_ = owner;
+  }
   Command& c = Add(Kind::Fill, nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, color,
                    Ink::Plain);
   c.dst = r;

@@ -50,10 +50,14 @@ class DrawList {
   void SetClip(const SDL_Rect& clip) { clip_ = clip; }
   // The game's area inside the output: a translucent fill over all of it is a dimmer.
   void SetScreen(const SDL_Rect& screen) { screen_ = screen; }
-  // A dimmer of this colour is not folded this frame: a held picture stands for what is below.
-  void KeepDimmer(SDL_Color color) { keptDimmer_ = color; }
+  // This dimmer is not folded this frame: a held picture stands for what is below.
+  void KeepDimmer(const void* owner, SDL_Color color) {
+    keptOwner_ = owner;
+    keptDimmer_ = color;
+  }
 
-  void Fill(const SDL_FRect& r, SDL_Color color);
+  // `owner`: what draws it (the element), which tells one panel's dimmer from another's.
+  void Fill(const SDL_FRect& r, SDL_Color color, const void* owner = nullptr);
   void Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color,
             Ink ink, std::int32_t source = -1);
   void CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color,
@@ -77,6 +81,7 @@ class DrawList {
   // The topmost translucent fill over the whole screen, hiding at least half of what is below,
   // that could not be folded (a panel's dimmer), or -1.
   int Dimmer() const;
+  const void* dimmerOwner() const { return dimmerOwner_; }
   // Makes the first `count` calls, leaving the list as it is (to draw them into a texture).
   void ExecuteFirst(SDL_Renderer* renderer, std::size_t count);
   // Drops the calls before `index` and makes the call at `index` an opaque copy of `texture`
@@ -93,6 +98,8 @@ class DrawList {
   SDL_Rect screen_{};
   SDL_Rect clip_{};
   int dimmer_ = -1;
+  const void* dimmerOwner_ = nullptr;
+  const void* keptOwner_ = nullptr;
   SDL_Color keptDimmer_{};
   std::vector<Command> commands_, previous_;
   std::vector<SDL_Vertex> vertices_, previousVertices_;

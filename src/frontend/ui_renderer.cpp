@@ -390,7 +390,7 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
         r.y = fill->fillClockwise ? box.y + box.h - r.h : box.y;
       }
     }
-    FillRect(r, color);
+    FillRect(r, color, owner);
     return;
   }
   const auto [rw, rh] = RasterSize(owner, box.w, box.h);
@@ -445,14 +445,14 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     piece(far, b, w - b, y, b, n);
   }
   // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
-  if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color);
+  if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color, owner);
 }
 
-void UiRenderer::FillRect(const SDL_Rect& r, Color color) {
+void UiRenderer::FillRect(const SDL_Rect& r, Color color, const void* owner) {
   // Opaque fills skip blending: the common full-screen background costs a memset.
   list_.Fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
               static_cast<float>(r.h)},
-             ToSdl(color));
+             ToSdl(color), owner);
 }
 
 void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, Color color,

@@ -127,7 +127,7 @@ class UiRenderer {
   void DrawParticles(const engine::ParticleSystem& system, float alpha);
   void DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
                  engine::Color color, const Placement& at, const engine::Image* fill);
-  void FillRect(const SDL_Rect& r, engine::Color color);
+  void FillRect(const SDL_Rect& r, engine::Color color, const void* owner);
   void Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, engine::Color color,
             const Placement& at, const engine::Image* fill);
   void BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box,

@@ -18,9 +18,13 @@ void UnderlayCache::Apply(DrawList& list, SDL_Rect output) {
     return;
   }
   const SDL_Color colour = list.commands()[static_cast<std::size_t>(dimmer)].color;
-  const bool held = seen_ && SameColour(colour, colour_);
+  const void* owner = list.dimmerOwner();
+  // Another panel's dimmer lies over another layer (a prompt over the menu after the pause
+  // menu over the game, both of one colour).
+  const bool held = seen_ && owner != nullptr && owner == owner_ && SameColour(colour, colour_);
   seen_ = true;
   colour_ = colour;
+  owner_ = owner;
   if (!held || output.w != width_ || output.h != height_) valid_ = false;
   // A fading dimmer is drawn as it is: what lies under it is held only once it is at rest.
   if (!held) return;

@@ -10,8 +10,8 @@ namespace frontend {
 // What lies under a panel's full-screen dimmer is barely visible: once the dimmer has held its
 // colour for a frame, everything up to it is drawn once into a texture and later frames copy
 // that texture (opaque) instead of drawing and blending it all again. The layer under it is
-// shown as it was then, until the dimmer goes or changes; a panel at rest then draws the same
-// calls every frame, so the window sleeps.
+// shown as it was then, until the dimmer goes, changes or is another panel's; a panel at rest then
+// draws the same calls every frame, so the window sleeps.
 class UnderlayCache {
  public:
   explicit UnderlayCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -19,7 +19,7 @@ class UnderlayCache {
   // Called as a frame's recording begins: a held dimmer stays unfolded, so that what lies under
   // it does not jump between the held picture and a folded live one.
   void Prepare(DrawList& list) const {
-    if (valid_) list.KeepDimmer(colour_);
+    if (valid_) list.KeepDimmer(owner_, colour_);
   }
   // Called with a frame's recorded list, before it is made.
   void Apply(DrawList& list, SDL_Rect output);
@@ -33,7 +33,8 @@ class UnderlayCache {
   TextureHandle texture_;
   int width_ = 0, height_ = 0;
   SDL_Color colour_{};
-  bool seen_ = false;   // a dimmer was in the last frame, of `colour_`
+  const void* owner_ = nullptr;
+  bool seen_ = false;   // a dimmer was in the last frame: `owner_`'s, of `colour_`
   bool valid_ = false;  // `texture_` holds what lies under it
   bool holding_ = false;
 };

@@ -174,6 +174,45 @@ TEST_F(FrontendTest, APanelAtRestHoldsWhatLiesUnderItsDimmer) {
   EXPECT_EQ(changed(pixels(), live), 0u) << "the layer shows its current state";
 }
 
+// One panel's dimmer closing as another of the same colour opens (a prompt over the menu after
+// the pause menu over the game) lies over another layer: the first one's picture is not shown.
+TEST_F(FrontendTest, AnotherPanelsDimmerDoesNotShowTheFirstOnesLayer) {
+  const Color dim{0.02f, 0.03f, 0.06f, 0.72f};
+  GameObject& game = Box("Game", {0, 0}, {0, 0}, Color::FromHex(0x56B4E9));
+  game.transform().Stretch();
+  GameObject& menu = Box("Menu", {0, 0}, {0, 0}, Color::FromHex(0xE69F00));
+  menu.transform().Stretch();
+  menu.SetActive(false);
+  GameObject& pause = Box("PauseDimmer", {0, 0}, {0, 0}, dim);
+  pause.transform().Stretch();
+  GameObject& prompt = Box("PromptDimmer", {0, 0}, {0, 0}, dim);
+  prompt.transform().Stretch();
+  prompt.SetActive(false);
+  const engine::Sprite* orange = engine_.assets().AddSprite(
+      {"Orange",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='100' height='100' fill='#E69F00'/></svg>"});
+  // Under the dimmers, a picture changing colour every frame, so none is folded.
+  GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
+  pulse.GetComponent<Image>()->sprite = orange;
+  pulse.SetSiblingIndex(2);
+  for (int frame = 0; frame < 3; ++frame) {
+    pulse.GetComponent<Image>()->color = Color(1, frame % 2 == 0 ? 0.5f : 1.0f, 1);
+    Draw();
+  }
+  ASSERT_TRUE(renderer_->ui().heldUnderlay());
+
+  game.SetActive(false);
+  menu.SetActive(true);
+  pause.SetActive(false);
+  prompt.SetActive(true);
+  Draw();
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  const Rgba expected = Blend({0xE6, 0x9F, 0x00, 255}, dim);
+  EXPECT_TRUE(At(40, 1800).Near(expected)) << At(40, 1800) << " against " << expected;
+}
+
 // What lies under a fading dimmer, or under a faint full-screen glow (the menu's own), is never
 // held: each frame blends it as it now is.
 struct UnheldCase {
