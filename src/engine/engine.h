@@ -54,6 +54,12 @@ class Engine {
     // crash loses little; 0 turns it off.
     double autosaveSeconds = 1.0;
     int httpWorkers = 4;
+    // Report the required references scene builders leave unset (World::SetReferenceCheck).
+#ifdef NDEBUG
+    bool checkReferences = false;
+#else
+    bool checkReferences = true;
+#endif
   };
 
   explicit Engine(Options options);

@@ -62,6 +62,15 @@ constexpr Vec2 kDialog{900, 1180};
 // The end panel also shows what the game measured, under its statistics.
 constexpr Vec2 kEndDialog{900, 1420};
 
+// The three mode objects, one per GameMode.
+struct Modes {
+  Practice& practice;
+  Speed& speed;
+  Survival& survival;
+
+  std::array<GameModeParent*, 3> all() const { return {&practice, &speed, &survival}; }
+};
+
 GameObject& TopAnchored(World& w, GameObject* parent, const std::string& name, float y, Vec2 size) {
   GameObject& o = ui::Node(w, parent, name, {0, y}, size);
   o.transform().anchorMin = o.transform().anchorMax = {0.5f, 1};
@@ -143,7 +152,7 @@ GameObject& LifeMarkerTemplate(World& w, GameObject* parent, int index) {
 }
 
 Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
-                 std::array<GameModeParent*, 3>& modes) {
+                 const Modes& modes) {
   World& w = ctx.world;
   GameObject& top = TopAnchored(w, &canvas, "TopBar", -kTopBarHeight / 2, {1040, kTopBarHeight});
   top.AddComponent<UIScaler>().adjustPosition = false;
@@ -228,16 +237,15 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
   gp.ColorCell = [&w](GameObject* parent) -> GameObject& { return MakeCell(w, parent); };
   gp.colorProperties = GamePalette();
 
-  for (GameModeParent* m : modes) {
+  for (GameModeParent* m : modes.all()) {
     m->LivesHolder = &lives;
     m->QuestionsHolder = &questions;
     m->Timer = &timerHolder;
     m->QuestionsCount = &leftCount;
     m->floaterMessage = &message;
   }
-  auto* survival = static_cast<Survival*>(modes[2]);
-  survival->lifeParent = &lifeParent;
-  survival->lifeCell = [&w](GameObject* parent) -> GameObject& {
+  modes.survival.lifeParent = &lifeParent;
+  modes.survival.lifeCell = [&w](GameObject* parent) -> GameObject& {
     return LifeMarkerTemplate(w, parent, parent->childCount());
   };
   return pause;
@@ -261,7 +269,7 @@ GameObject& DialogBox(World& w, GameObject* parent, Vec2 size, PanelPopUp** popu
   return box.gameObject();
 }
 
-void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
+EndPanel& BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
   World& w = ctx.world;
   GameObject& panel = Overlay(w, &canvas, "EndPanel");
   GameObject& box = DialogBox(w, &panel, kEndDialog);
@@ -315,7 +323,7 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
   ui::TextButton(w, &box, "MenuButton", "Menu", {200, -580}, {360, 140}, ui::SecondaryButton(),
                  [&end] { end.CloseEndPanel(); });
   panel.SetActive(false);
-  ctx.endPanel = &end;
+  return end;
 }
 
 WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp) {
@@ -355,8 +363,8 @@ WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager
   return offer;
 }
 
-void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
-                    Button& pauseButton) {
+InGameSetting& BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
+                              Button& pauseButton) {
   World& w = ctx.world;
   GameObject& menu = Overlay(w, &canvas, "PauseMenu");
   InGameSetting& settings = menu.AddComponent<InGameSetting>();
@@ -403,14 +411,14 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   settings.vibrationIconSprites = {ui::Sprite(art::kVibrationOn), ui::Sprite(art::kVibrationOff)};
   settings.vibrationToggle = &toggle;
   menu.SetActive(false);
-  ctx.pauseMenu = &settings;
   AutoPause& away = canvas.AddComponent<AutoPause>();
   away.gameplay = offer.gameplay;
   away.pauseMenu = &settings;
+  return settings;
 }
 }  // namespace
 
-GameObject& BuildGameCanvas(GameSceneContext& ctx) {
+GameCanvas BuildGameCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& canvas = ui::CanvasRoot(w, "GameCanvas", 10, false);
   canvas.AddComponent<Image>().color = style::kBackground;
@@ -421,24 +429,23 @@ GameObject& BuildGameCanvas(GameSceneContext& ctx) {
   gp.recorder = &engineObject.AddComponent<TrialRecorder>();
   w.CreateObject("History", &engineObject).AddComponent<PlayerHistory>().recorder = gp.recorder;
   GameObject& modesObject = w.CreateObject("Modes", &engineObject);
-  std::array<GameModeParent*, 3> modes = {
-      &w.CreateObject("Practice", &modesObject).AddComponent<Practice>(),
-      &w.CreateObject("Speed", &modesObject).AddComponent<Speed>(),
-      &w.CreateObject("Survival", &modesObject).AddComponent<Survival>()};
-  modes[0]->gameMode = GameMode::Practice;
-  modes[1]->gameMode = GameMode::Speed;
-  modes[2]->gameMode = GameMode::Survival;
-  gp.gameModeChilds.assign(modes.begin(), modes.end());
-  for (GameModeSO& so : *ctx.tuning)
+  const Modes modes{w.CreateObject("Practice", &modesObject).AddComponent<Practice>(),
+                    w.CreateObject("Speed", &modesObject).AddComponent<Speed>(),
+                    w.CreateObject("Survival", &modesObject).AddComponent<Survival>()};
+  modes.practice.gameMode = GameMode::Practice;
+  modes.speed.gameMode = GameMode::Speed;
+  modes.survival.gameMode = GameMode::Survival;
+  const auto all = modes.all();
+  gp.gameModeChilds.assign(all.begin(), all.end());
+  for (GameModeSO& so : ctx.tuning)
     gp.gameModeSettings.push_back(&so);
-  ctx.gameplay = &gp;
 
   Button& pause = BuildHud(ctx, canvas, gp, modes);
-  BuildEndPanel(ctx, canvas);
+  EndPanel& end = BuildEndPanel(ctx, canvas);
   WatchAd& offer = BuildWatchAd(ctx, canvas, gp);
-  static_cast<Survival*>(modes[2])->WatchAdPanel = &offer;
-  BuildPauseMenu(ctx, canvas, offer, pause);
-  return canvas;
+  modes.survival.WatchAdPanel = &offer;
+  InGameSetting& pauseMenu = BuildPauseMenu(ctx, canvas, offer, pause);
+  return {canvas, gp, end, pauseMenu};
 }
 
 }  // namespace scenes

@@ -147,7 +147,7 @@ LeaderboardLoader& LoadingOverlay(World& w, GameObject& parent) {
 }
 }  // namespace
 
-GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
+LeaderboardCanvas BuildLeaderboardCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& canvas = ui::CanvasRoot(w, "LeaderboardCanvas", kOverMenuSorting, false);
   GameObject& panel = ui::Fill(w, &canvas, "Panel");
@@ -156,7 +156,7 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   ui::Label(w, &panel, "Title", "Leaderboards", {0, 820}, {900, 120}, style::kFontHeading,
             style::kText, TextAnchor::MiddleCenter, true);
 
-  LeaderboardManager& boards = *ctx.hub->leaderboardManager;
+  LeaderboardManager& boards = *ctx.hub.leaderboardManager;
   const services::GameSettings& settings = services::GameSettings::Current();
   boards.speedBoardKey = settings.speedBoardKey;
   boards.survivalBoardKey = settings.survivalBoardKey;
@@ -198,8 +198,7 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   boards.LoadingPanel = &LoadingOverlay(w, panel);
   ui::TextButton(w, &panel, "BackButton", "Menu", {0, -800}, {480, 130}, ui::SecondaryButton(),
                  [&slide] { slide.BackButton(); });
-  ctx.leaderboardSlide = &slide;
-  return canvas;
+  return {canvas, slide};
 }
 
 }  // namespace scenes

@@ -40,7 +40,7 @@ constexpr float kIconButton = 150;
 
 // The menu pattern tiled over the screen and one period beyond; the camera move scrolls it by
 // whole periods, so the loop is seamless.
-void BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
+CameraMove& BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
   World& w = ctx.world;
   GameObject& holder = ui::Fill(w, &canvas, "Background");
   GameObject& scroller = ui::Node(w, &holder, "Scroller", {0, 0}, {0, 0});
@@ -60,14 +60,14 @@ void BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
   CameraMove& move = scroller.AddComponent<CameraMove>();
   move.moveSpeed = 8;
   move.ShaderObj = &glow;
-  ctx.cameraMove = &move;
+  return move;
 }
 
 void ModeButton(GameSceneContext& ctx, GameObject& parent, const std::string& name,
                 const std::string& caption, const std::string& line, float y, GameMode mode,
                 Color face) {
   World& w = ctx.world;
-  GameManager* hub = ctx.hub;
+  GameManager* hub = &ctx.hub;
   ui::ButtonStyle s = ui::PrimaryButton();
   s.face = face;
   Button& button = ui::TextButton(w, &parent, name, caption, {0, y}, kModeButton, s,
@@ -116,7 +116,7 @@ void BuildTitle(GameSceneContext& ctx, GameObject& title) {
 // The player card at the top of the menu: avatar and name, a way into the profile.
 RawImage& BuildProfileChip(GameSceneContext& ctx, GameObject& content) {
   World& w = ctx.world;
-  PanelManager* panels = ctx.panels;
+  PanelManager* panels = &ctx.panels;
   Image& card = ui::Panel(w, &content, "PlayerCard", {-200, 850}, {560, 140}, style::kPanel, 70);
   GameObject& o = card.gameObject();
   Button& b = o.AddComponent<Button>();
@@ -129,12 +129,10 @@ RawImage& BuildProfileChip(GameSceneContext& ctx, GameObject& content) {
   return ui::Avatar(w, &o, "Avatar", {-210, 0}, 120);
 }
 
-void BuildModeSettingsPanel(GameSceneContext& ctx) {
+ModeSettings& BuildModeSettingsPanel(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& controller = w.CreateObject("ModeSettings");
   ModeSettings& settings = controller.AddComponent<ModeSettings>();
-  settings.gameplayManager = ctx.gameplay;
-  ctx.modeSettings = &settings;
 
   GameObject& canvas = ui::CanvasRoot(w, "ModeSettingsCanvas", 20, true);
   GameObject& panel = ui::Fill(w, &canvas, "Panel");
@@ -191,14 +189,15 @@ void BuildModeSettingsPanel(GameSceneContext& ctx) {
   ui::TextButton(w, &panel, "DoneButton", "Done", {0, -760}, {560, 140}, ui::PrimaryButton(),
                  [&settings] { settings.CloseSettingsMenu(); });
   canvas.SetActive(false);
+  return settings;
 }
 }  // namespace
 
-GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
+MenuCanvas BuildMenuCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& canvas = ui::CanvasRoot(w, "MenuCanvas", 0, true);
   canvas.AddComponent<Image>().color = style::kBackground;
-  BuildBackground(ctx, canvas);
+  CameraMove& cameraMove = BuildBackground(ctx, canvas);
 
   GameObject& content = ui::Fill(w, &canvas, "Content");
   // On tall phones the content shrinks but still spans the screen: the title and the player
@@ -207,8 +206,8 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   GameObject& title = ui::Node(w, &content, "GameName", {0, 560}, {1000, 360});
   BuildTitle(ctx, title);
   ui::KeepToEdge(title, true);
-  if (ctx.cameraMove != nullptr) ctx.cameraMove->GameName = &title;
-  ctx.menuProfilePic = &BuildProfileChip(ctx, content);
+  cameraMove.GameName = &title;
+  RawImage& profilePic = BuildProfileChip(ctx, content);
   ui::KeepToEdge(*content.Find("PlayerCard"), true);
 
   GameObject& modes = ui::Node(w, &content, "Modes", {0, 0}, {kModeButton.x, 700});
@@ -219,22 +218,20 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   ModeButton(ctx, modes, "SurvivalButton", "Survival", "Three lives, no mercy",
              kModeButtonsTop - 2 * kModeButtonGap, GameMode::Survival, Color::FromHex(0xED8FC3));
 
-  BuildModeSettingsPanel(ctx);
-  ModeSettings* modeSettings = ctx.modeSettings;
+  ModeSettings& modeSettings = BuildModeSettingsPanel(ctx);
   ui::IconButton(w, &content, "ModeSettingsButton", art::kTune, {430, kModeButtonsTop}, 110,
-                 style::kPanelRaised, [modeSettings] { modeSettings->SetModeSettingSO(0); });
+                 style::kPanelRaised, [&modeSettings] { modeSettings.SetModeSettingSO(0); });
 
   GameObject& bar = ui::Node(w, &content, "BottomBar", {0, kBottomBarY}, {900, 180});
   ui::KeepToEdge(bar, false);
-  PanelManager* panels = ctx.panels;
-  GameManager* hub = ctx.hub;
+  PanelManager* panels = &ctx.panels;
+  GameManager* hub = &ctx.hub;
   Button& profile =
       ui::IconButton(w, &bar, "ProfileButton", art::kProfile, {-330, 0}, kIconButton,
                      style::kPanelRaised, [panels] { panels->SetCanvasState("Profile"); });
   // The player's avatar stands in for the icon once the profile has filled it in.
   GameObject& profileObject = profile.gameObject();
   RawImage& picture = ui::Avatar(w, &profileObject, "Avatar", {0, 0}, kIconButton - 16);
-  ctx.menuButtonProfilePic = &picture;
   ui::IconButton(w, &bar, "LeaderboardButton", art::kLeaderboard, {-110, 0}, kIconButton,
                  style::kPanelRaised, [panels, hub] {
                    panels->SetCanvasState("Leaderboard");
@@ -245,7 +242,7 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
                  style::kPanelRaised, [panels] { panels->SetCanvasState("Tutorial"); });
   ui::IconButton(w, &bar, "SettingsButton", art::kSettings, {330, 0}, kIconButton,
                  style::kPanelRaised, [panels] { panels->SetCanvasState("Settings"); });
-  return canvas;
+  return {canvas, cameraMove, modeSettings, profilePic, picture};
 }
 
 }  // namespace scenes

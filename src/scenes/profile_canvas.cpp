@@ -118,7 +118,7 @@ ProgressView& BuildProgressView(World& w, GameObject& canvas) {
 }
 }  // namespace
 
-GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
+ProfileCanvas BuildProfileCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject* box = nullptr;
   PanelPopUp* pop = nullptr;
@@ -150,8 +150,7 @@ GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
   ProgressView& progress = BuildProgressView(w, canvas);
   ui::TextButton(w, box, "ProgressButton", "Progress", {-200, -640}, {360, 130},
                  ui::PrimaryButton(), [&progress] { progress.Open(); });
-  ctx.hub->userProfile = &profile;
-  return canvas;
+  return {canvas, profile};
 }
 
 }  // namespace scenes

@@ -34,7 +34,7 @@ GameObject& PromptBox(World& w, GameObject& root, PanelPopUp** pop) {
 }
 }  // namespace
 
-void BuildPrompts(GameSceneContext& ctx) {
+Prompts BuildPrompts(GameSceneContext& ctx) {
   World& w = ctx.world;
 
   GameObject& quit = ui::CanvasRoot(w, "QuitPrompt", kPromptSorting, false);
@@ -54,7 +54,6 @@ void BuildPrompts(GameSceneContext& ctx) {
   warning.warningPanel = quitPop;
   ui::TextButton(w, &quitBox, "NoButton", "No", {200, -200}, {340, 130}, ui::SecondaryButton(),
                  [&warning] { warning.ClickedNo(); });
-  ctx.prompt = &warning;
 
   GameObject& rate = ui::CanvasRoot(w, "RatePrompt", kRateSorting, false);
   PanelPopUp* ratePop = nullptr;
@@ -69,7 +68,6 @@ void BuildPrompts(GameSceneContext& ctx) {
                  [&rateUs] { rateUs.OpenRateUs(); });
   ui::TextButton(w, &rateBox, "LaterButton", "Later", {200, -200}, {340, 130},
                  ui::SecondaryButton(), [&rateUs] { rateUs.DisableRateUs(); });
-  ctx.hub->RateUsPanel = &rateUs;
 
   GameObject& version = ui::CanvasRoot(w, "VersionCanvas", kVersionSorting, false);
   PanelPopUp* versionPop = nullptr;
@@ -87,7 +85,7 @@ void BuildPrompts(GameSceneContext& ctx) {
                  ui::SecondaryButton(), [&version, versionPop] {
                    versionPop->Disable([&version](bool) { version.SetActive(false); });
                  });
-  ctx.hub->VersionCanvas = &version;
+  return {warning, rateUs, version};
 }
 
 }  // namespace scenes

@@ -112,7 +112,7 @@ void BuildAbout(World& w, GameObject& canvas, Settings& settings) {
 }
 }  // namespace
 
-GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
+SettingsCanvas BuildSettingsCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject* box = nullptr;
   PanelPopUp* pop = nullptr;
@@ -214,9 +214,7 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
 
   BuildCredits(w, canvas, settings);
   BuildAbout(w, canvas, settings);
-  settings.WarningPanel = ctx.prompt;  // the prompt is built with the others; wired there
-  ctx.settings = &settings;
-  return canvas;
+  return {canvas, settings};
 }
 
 }  // namespace scenes

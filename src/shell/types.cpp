@@ -5,7 +5,7 @@
 namespace tintrix {
 
 namespace {
-constexpr std::array<std::string_view, 6> kPanelNames = {"Menu", "Profile",  "Settings",
+constexpr std::array<std::string_view, kPanelTypeCount> kPanelNames = {"Menu", "Profile",  "Settings",
                                                          "Game", "Tutorial", "Leaderboard"};
 }
 
