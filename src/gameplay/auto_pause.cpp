@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/in_game_setting.h"
+#include "engine/required_references.h"
 
 namespace tintrix {
 
@@ -18,10 +19,14 @@ void AutoPause::OnDisable() {
 }
 
 void AutoPause::PlayerLeft() {
-  if (gameplay == nullptr || pauseMenu == nullptr) return;
   if (gameplay->gameState() != GameState::GameStart) return;
   if (!pauseMenu->paused) pauseMenu->PanelStatus();
   if (pauseMenu->paused) gameplay->CheckPauseState(true);
+}
+
+void AutoPause::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("gameplay", gameplay);
+  refs.Require("pauseMenu", pauseMenu);
 }
 
 }  // namespace tintrix
