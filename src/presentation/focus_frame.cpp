@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "engine/required_references.h"
 
 namespace tintrix {
 
@@ -27,6 +28,10 @@ void FocusFrame::Inspect(nlohmann::ordered_json& out) const {
   engine::Selectable* focus = e.eventSystem().navigation().focus();
   out["shown"] = frame->activeSelf();
   out["focus"] = focus != nullptr ? focus->gameObject().Path() : "";
+}
+
+void FocusFrame::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("frame", frame);
 }
 
 }  // namespace tintrix
