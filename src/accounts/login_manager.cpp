@@ -10,13 +10,13 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "services/backend_session.h"
 #include "services/hosted_services.h"
 #include "shell/game_manager.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

@@ -7,6 +7,7 @@
 #include "data/notice_panel.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -15,7 +16,6 @@
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
 #include "shell/panel_popup.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

@@ -7,8 +7,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
-#include "shell/panel_popup.h"
 #include "engine/required_references.h"
+#include "shell/panel_popup.h"
 
 namespace tintrix {
 

@@ -39,6 +39,12 @@ class TextMetrics;
 //   Update of active components (creation order) → resumable tasks → late stages (tweens) →
 //   deferred destruction and scene loads → layout.
 // The front end draws after Step returns.
+#ifdef NDEBUG
+inline constexpr bool kDebugBuild = false;
+#else
+inline constexpr bool kDebugBuild = true;
+#endif
+
 class Engine {
  public:
   struct Options {
@@ -55,11 +61,7 @@ class Engine {
     double autosaveSeconds = 1.0;
     int httpWorkers = 4;
     // Report the required references scene builders leave unset (World::SetReferenceCheck).
-#ifdef NDEBUG
-    bool checkReferences = false;
-#else
-    bool checkReferences = true;
-#endif
+    bool checkReferences = kDebugBuild;
   };
 
   explicit Engine(Options options);

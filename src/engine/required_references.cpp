@@ -12,8 +12,8 @@ void ReferenceCheck::Check(const Component& component) {
 }
 
 void ReferenceCheck::Missing(std::string_view field) {
-  out_.push_back({std::string(current_->TypeName()), current_->gameObject().Path(),
-                  std::string(field)});
+  out_.push_back(
+      {std::string(current_->TypeName()), current_->gameObject().Path(), std::string(field)});
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "gameplay/auto_pause.h"
 
 #include "engine/engine.h"
+#include "engine/required_references.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/in_game_setting.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

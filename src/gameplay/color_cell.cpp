@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "gameplay/cell_pop.h"
 #include "gameplay/color_property.h"
@@ -12,7 +13,6 @@
 #include "services/haptics.h"
 #include "shell/access_options.h"
 #include "shell/game_manager.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

@@ -5,6 +5,7 @@
 #include "accounts/user_profile.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/text.h"
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
@@ -14,7 +15,6 @@
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
 #include "tween/shortcuts.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 
@@ -109,8 +109,7 @@ void EndPanel::Inspect(nlohmann::ordered_json& out) const {
   out["Stats"] = stats;
   nlohmann::ordered_json measured = nlohmann::ordered_json::object();
   for (const MeasuredLine& m : MeasuredLines) {
-    if (m.line->activeSelf())
-      measured[m.caption->text()] = m.figure->text();
+    if (m.line->activeSelf()) measured[m.caption->text()] = m.figure->text();
   }
   out["Measured"] = measured;
   out["newBest"] = NewBestBadge->activeSelf();

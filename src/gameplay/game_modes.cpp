@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "gameplay/end_panel.h"
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
@@ -18,7 +19,6 @@
 #include "services/haptics.h"
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -17,7 +18,6 @@
 #include "presentation/floating_message.h"
 #include "presentation/text_animate.h"
 #include "shell/panel_manager.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

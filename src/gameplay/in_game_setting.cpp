@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -17,7 +18,6 @@
 #include "shell/panel_popup.h"
 #include "shell/sound_controls.h"
 #include "tween/shortcuts.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

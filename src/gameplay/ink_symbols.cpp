@@ -4,13 +4,13 @@
 
 #include "engine/assets.h"
 #include "engine/game_object.h"
+#include "engine/required_references.h"
 #include "engine/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "gameplay/color_cell.h"
 #include "gameplay/gameplay_manager.h"
 #include "shell/access_options.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 
@@ -50,8 +50,7 @@ void InkSymbols::Update(float) {
 
 void InkSymbols::Inspect(nlohmann::ordered_json& out) const {
   out["on"] = on_;
-  out["wordSymbol"] = wordSymbol->gameObject().activeSelf() &&
-                              wordSymbol->sprite != nullptr
+  out["wordSymbol"] = wordSymbol->gameObject().activeSelf() && wordSymbol->sprite != nullptr
                           ? wordSymbol->sprite->name
                           : "";
   auto cells = nlohmann::ordered_json::array();

@@ -7,13 +7,13 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "gameplay/game_mode_so.h"
 #include "gameplay/gameplay_manager.h"
 #include "shell/panel_manager.h"
 #include "shell/panel_slide.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 
@@ -83,8 +83,7 @@ void ModeSettings::RemoveSliderListeners() {
 
 void ModeSettings::SetModeSettingSO(int mode) {
   modeSettingsPanel->SetActive(true);
-  if (mode >= 0 &&
-      mode < static_cast<int>(gameplayManager->gameModeSettings.size())) {
+  if (mode >= 0 && mode < static_cast<int>(gameplayManager->gameModeSettings.size())) {
     changableMode = gameplayManager->gameModeSettings[static_cast<std::size_t>(mode)];
   }
 }

@@ -8,13 +8,13 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
 #include "presentation/text_animate.h"
 #include "shell/game_manager.h"
 #include "shell/panel_popup.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

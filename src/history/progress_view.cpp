@@ -6,12 +6,12 @@
 
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "gameplay/trial.h"
 #include "history/player_history.h"
 #include "shell/panel_popup.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

@@ -9,13 +9,13 @@
 #include "data/db_manager.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/utf.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "services/leaderboard_client.h"
 #include "shell/game_manager.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

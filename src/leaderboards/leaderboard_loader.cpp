@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
-#include "engine/ui/text.h"
 #include "engine/required_references.h"
+#include "engine/ui/text.h"
 
 namespace tintrix {
 

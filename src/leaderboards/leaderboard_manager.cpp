@@ -8,11 +8,11 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/log.h"
+#include "engine/required_references.h"
 #include "engine/ui/scroll_rect.h"
 #include "leaderboards/leaderboard_cell.h"
 #include "leaderboards/leaderboard_loader.h"
 #include "services/leaderboard_client.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

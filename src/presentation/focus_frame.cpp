@@ -4,10 +4,10 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/required_references.h"
 #include "engine/transform.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

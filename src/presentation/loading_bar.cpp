@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/ui/image.h"
 #include "engine/required_references.h"
+#include "engine/ui/image.h"
 
 namespace tintrix {
 
 void LoadingBar::Update(float dt) {
   elapsed_ += dt;
-  if (seconds > 0)
-    bar->SetFillAmount(static_cast<float>(std::min(1.0, elapsed_ / seconds)));
+  if (seconds > 0) bar->SetFillAmount(static_cast<float>(std::min(1.0, elapsed_ / seconds)));
 }
 
 void LoadingBar::Inspect(nlohmann::ordered_json& out) const {

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "presentation/typewriter_effect.h"
@@ -11,7 +12,6 @@
 #include "shell/panel_manager.h"
 #include "shell/panel_slide.h"
 #include "tween/shortcuts.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

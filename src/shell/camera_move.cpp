@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/game_object.h"
+#include "engine/required_references.h"
 #include "shell/access_options.h"
 #include "tween/shortcuts.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

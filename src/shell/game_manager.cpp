@@ -11,13 +11,13 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "gameplay/gameplay_manager.h"
 #include "history/player_history.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "shell/audio_manager.h"
 #include "shell/panel_manager.h"
 #include "shell/warning.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

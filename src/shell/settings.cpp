@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -25,7 +26,6 @@
 #include "shell/panel_slide.h"
 #include "shell/sound_controls.h"
 #include "shell/warning.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

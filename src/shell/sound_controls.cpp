@@ -2,11 +2,11 @@
 
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

@@ -5,12 +5,12 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
 #include "shell/panel_popup.h"
-#include "engine/required_references.h"
 
 namespace tintrix {
 

@@ -1,10 +1,11 @@
+#include "engine/required_references.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/log.h"
-#include "engine/required_references.h"
 #include "engine/world.h"
 #include "engine_fixture.h"
 
