@@ -58,7 +58,6 @@ constexpr float kCellRadius = 40;
 constexpr int kLifeMarkers = 3;
 constexpr float kLifeSpacing = 110;
 constexpr Vec2 kLifeSize{84, 84};
-constexpr Vec2 kDialog{900, 1180};
 // The end panel also shows what the game measured, under its statistics.
 constexpr Vec2 kEndDialog{900, 1420};
 
