@@ -218,6 +218,58 @@ TEST_F(UiTest, EveryWrappedLineStartsAtTheLeftEdge) {
   }
 }
 
+TEST_F(UiTest, EachAlignmentPutsEveryLineAndTheBlockAgainstItsSideOrCentre) {
+  // Local rectangle {-300, -200, 600, 400}. The first line ends in a space, which must not widen
+  // it: right-aligned, its last letter touches the right edge.
+  Text& t = world().CreateObject("Aligned", canvas_).AddComponent<Text>();
+  t.transform().SetFixed({100, 50}, {600, 400});
+  t.SetFontSize(40);
+  t.SetText("ab \nwide line");
+  enum class Edge { Low, Centre, High };
+  struct Case {
+    TextAnchor anchor;
+    Edge lines;
+    float x;  // every line's left edge, centre or right edge
+    Edge block;
+    float y;  // the block's bottom, centre or top
+  };
+  const Case kCases[] = {
+      {TextAnchor::UpperLeft, Edge::Low, -300, Edge::High, 200},
+      {TextAnchor::UpperCenter, Edge::Centre, 0, Edge::High, 200},
+      {TextAnchor::UpperRight, Edge::High, 300, Edge::High, 200},
+      {TextAnchor::MiddleLeft, Edge::Low, -300, Edge::Centre, 0},
+      {TextAnchor::MiddleCenter, Edge::Centre, 0, Edge::Centre, 0},
+      {TextAnchor::MiddleRight, Edge::High, 300, Edge::Centre, 0},
+      {TextAnchor::LowerLeft, Edge::Low, -300, Edge::Low, -200},
+      {TextAnchor::LowerCenter, Edge::Centre, 0, Edge::Low, -200},
+      {TextAnchor::LowerRight, Edge::High, 300, Edge::Low, -200},
+  };
+  auto at = [](Edge e, float low, float high) {
+    return e == Edge::Low ? low : e == Edge::High ? high : (low + high) / 2;
+  };
+  for (const Case& c : kCases) {
+    t.alignment = c.anchor;
+    t.ForceMeshUpdate();
+    const TextInfo& info = t.textInfo();
+    ASSERT_EQ(info.lineCount, 2);
+    float bottom = 1e9f, top = -1e9f;
+    for (int line = 0; line < 2; ++line) {
+      float left = 1e9f, right = -1e9f;
+      for (const CharacterInfo& ch : info.characters) {
+        if (!ch.isVisible || ch.line != line) continue;
+        left = std::min(left, ch.vertices[0].x);
+        right = std::max(right, ch.vertices[2].x);
+        bottom = std::min(bottom, ch.vertices[0].y);
+        top = std::max(top, ch.vertices[1].y);
+      }
+      EXPECT_NEAR(at(c.lines, left, right), c.x, 1e-3f)
+          << "anchor " << int(c.anchor) << " line " << line;
+    }
+    EXPECT_NEAR(at(c.block, bottom, top), c.y, 1e-3f) << "anchor " << int(c.anchor);
+    EXPECT_NEAR(top - bottom, t.preferredSize().y, 1e-3f);
+  }
+}
+
 TEST_F(UiTest, InputFieldCountsItsLimitInUtf16Units) {
   GameObject& o = Box("Name", {0, 0}, {600, 100});
   InputField& f = o.AddComponent<InputField>();
