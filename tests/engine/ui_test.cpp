@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -130,6 +134,48 @@ TEST_F(UiTest, SliderFollowsThePointer) {
       InputEvent::Pointer(InputEvent::Type::PointerUp, {r.x + r.w * 0.75f, r.Center().y}));
   Frames(1);
   EXPECT_NEAR(s.value(), 0.75f, 1e-3);
+}
+
+TEST_F(UiTest, AMoveBeyondTheThresholdTurnsAPressInAScrollViewIntoItsDrag) {
+  // A button in a scroll view's content: a finger that wobbles still taps it; one that travels
+  // scrolls the list from where it crossed the threshold on, and must not press the button.
+  static_assert(EventSystem::kDragThresholdPixels == 10);
+  struct Case {
+    std::vector<float> moves;  // pixels upwards from the press, one move each
+    bool pressedAfterMoves;
+    int clicks;
+    float contentY;
+  };
+  const Case kCases[] = {
+      {{4, 9.5f}, true, 1, 0},
+      {{10, 40}, false, 0, 30},
+      {{5, 25, 65}, false, 0, 40},
+  };
+  for (const Case& c : kCases) {
+    GameObject& view = Box("View", {0, 0}, {600, 400});
+    auto& scroll = view.AddComponent<ScrollRect>();
+    GameObject& content = world().CreateObject("Content", &view);
+    content.transform().SetFixed({0, 0}, {600, 1400});
+    scroll.content = &content;
+    GameObject& row = Box("Row", {0, 0}, {300, 100}, &content);
+    Button& button = row.AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    const Vec2 at = engine_.screen().CanvasRectToScreen(row.transform().worldRect()).Center();
+    engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerDown, at));
+    for (float up : c.moves)
+      engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerMove, at - Vec2{0, up}));
+    Frames(1);
+    const std::string name = std::to_string(c.moves.back()) + " px";
+    EXPECT_EQ(button.isPressed(), c.pressedAfterMoves) << name;
+    engine_.input().Push(
+        InputEvent::Pointer(InputEvent::Type::PointerUp, at - Vec2{0, c.moves.back()}));
+    Frames(1);
+    EXPECT_EQ(clicks, c.clicks) << name;
+    EXPECT_FLOAT_EQ(content.transform().anchoredPosition.y, c.contentY) << name;
+    world().Destroy(&view);
+    Frames(1);
+  }
 }
 
 TEST_F(UiTest, ToggleFlipsOnTapAndNotifiesOnChange) {
