@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <thread>
 
 #include "driver_session.h"
@@ -38,6 +40,27 @@ engine::AudioClip Tone(const char* name, float hz, float seconds, float amplitud
     }
     return s;
   };
+  return clip;
+}
+
+// The same tone as an endless stream (played as the music is).
+class ToneStream final : public engine::SampleStream {
+ public:
+  ToneStream(float hz, float amplitude) : hz_(hz), amplitude_(amplitude) {}
+  void Rewind() override { at_ = 0; }
+  void Render(std::span<float> out) override {
+    for (float& s : out)
+      s = amplitude_ * std::sin(2 * 3.14159265f * hz_ * static_cast<float>(at_++) / kRate);
+  }
+
+ private:
+  float hz_, amplitude_;
+  std::size_t at_ = 0;
+};
+
+engine::AudioClip StreamedTone(const char* name, float hz, float seconds, float amplitude) {
+  engine::AudioClip clip = Tone(name, hz, seconds, amplitude);
+  clip.stream = [=] { return std::make_unique<ToneStream>(hz, amplitude); };
   return clip;
 }
 
@@ -77,6 +100,7 @@ class MixerTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     clip_ = engine_.assets().AddClip(Tone("A440", 440, 0.25f, 0.5f));
+    streamed_ = engine_.assets().AddClip(StreamedTone("Streamed A440", 440, 0.25f, 0.5f));
     engine::GameObject& o = engine_.world().CreateObject("Speaker");
     source_ = &o.AddComponent<engine::AudioSource>();
     source_->clip = clip_;
@@ -92,7 +116,12 @@ class MixerTest : public ::testing::Test {
   void StartMixer() {
     mixer_ = std::make_unique<Mixer>(engine_);
     ASSERT_TRUE(mixer_->ok());
-    mixer_->bank()->Get(*clip_, source_->pitch);
+    ASSERT_EQ(mixer_->bank()->Streams(*source_->clip), source_->clip == streamed_);
+    if (source_->clip == streamed_) {
+      mixer_->bank()->Stream(*streamed_);
+    } else {
+      mixer_->bank()->Get(*source_->clip, source_->pitch);
+    }
     mixer_->bank()->WaitIdle();
   }
   // Runs frames in real time for `seconds`, and on until the device has written that much
@@ -130,6 +159,7 @@ class MixerTest : public ::testing::Test {
   std::filesystem::path file_;
   engine::Engine engine_;
   const engine::AudioClip* clip_ = nullptr;
+  const engine::AudioClip* streamed_ = nullptr;
   engine::AudioSource* source_ = nullptr;
   std::unique_ptr<Mixer> mixer_;
 };
@@ -138,6 +168,7 @@ struct LoudnessCase {
   float volume;
   bool mute;
   float expectedPeak;  // of full scale
+  bool streamed = false;
 };
 
 class MixerLoudnessTest : public MixerTest, public ::testing::WithParamInterface<LoudnessCase> {};
@@ -145,6 +176,7 @@ class MixerLoudnessTest : public MixerTest, public ::testing::WithParamInterface
 TEST_P(MixerLoudnessTest, PlayedClipIsHeardOnceAtTheSourcesVolume) {
   source_->volume = GetParam().volume;
   source_->mute = GetParam().mute;
+  if (GetParam().streamed) source_->clip = streamed_;
   StartMixer();
   Run(0.1);
   source_->Play();
@@ -162,10 +194,11 @@ TEST_P(MixerLoudnessTest, PlayedClipIsHeardOnceAtTheSourcesVolume) {
   EXPECT_NEAR(h.Crossings(first, last), 880 * 0.25, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, MixerLoudnessTest,
-                         ::testing::Values(LoudnessCase{1, false, 0.5f},
-                                           LoudnessCase{0.5f, false, 0.25f},
-                                           LoudnessCase{1, true, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, MixerLoudnessTest,
+    ::testing::Values(LoudnessCase{1, false, 0.5f}, LoudnessCase{0.5f, false, 0.25f},
+                      LoudnessCase{1, true, 0}, LoudnessCase{1, false, 0.5f, true},
+                      LoudnessCase{0.5f, false, 0.25f, true}, LoudnessCase{1, true, 0, true}));
 
 TEST_F(MixerTest, LoopingSourcePlaysUntilStopped) {
   source_->loop = true;
@@ -178,6 +211,34 @@ TEST_F(MixerTest, LoopingSourcePlaysUntilStopped) {
   const long first = h.First(300), last = h.Last(300);
   ASSERT_GE(first, 0);
   EXPECT_NEAR(static_cast<double>(last - first) / kRate, 0.6, 0.08);
+}
+
+// A streamed loop runs on past its clip's length, holds still while paused and stops when
+// stopped.
+TEST_F(MixerTest, StreamedLoopPausesAndStops) {
+  source_->clip = streamed_;
+  source_->loop = true;
+  StartMixer();
+  source_->Play();
+  Run(0.6);
+  source_->Pause();
+  Run(0.4);
+  source_->UnPause();
+  Run(0.3);
+  source_->Stop();
+  Run(0.3);
+  const Heard h = Close();
+  const long first = h.First(300), last = h.Last(300);
+  ASSERT_GE(first, 0);
+  EXPECT_NEAR(static_cast<double>(last - first) / kRate, 1.3, 0.12);
+  long quiet = 0;  // the pause: the longest run of silence inside
+  for (long i = first, run = 0; i <= last; ++i) {
+    run = std::abs(h.left[static_cast<std::size_t>(i)]) > 300 ? 0 : run + 1;
+    quiet = std::max(quiet, run);
+  }
+  EXPECT_NEAR(static_cast<double>(quiet) / kRate, 0.4, 0.1);
+  // It sounded all the while it was not paused: 880 crossings a second.
+  EXPECT_NEAR(h.Crossings(first, last), 880 * (1.3 - static_cast<double>(quiet) / kRate), 60);
 }
 
 TEST_F(MixerTest, PitchTwoPlaysAnOctaveHigherInHalfTheTime) {
