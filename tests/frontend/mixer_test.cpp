@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -296,6 +297,36 @@ TEST_F(MixerTest, AFailingAlsaDeviceLeavesOnlyTheGamesOwnLine) {
   EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
   EXPECT_TRUE(engine_.log().Contains("the game runs silent"));
 }
+
+// A streamed clip is never made whole on a 16-bit device (the usual one), only its stream; a
+// device of another format gets the whole clip, converted.
+struct BankCase {
+  SDL_AudioFormat format;
+  bool streamed;
+};
+
+class ClipBankStreamTest : public ::testing::TestWithParam<BankCase> {};
+
+TEST_P(ClipBankStreamTest, MakesTheStreamOrTheWholeClip) {
+  engine::Assets assets;
+  std::atomic<int> synthesised{0};
+  engine::AudioClip music = StreamedTone("Music", 440, 0.1f, 0.5f);
+  music.synthesize = [&] {
+    ++synthesised;
+    return std::vector<float>(4410, 0.25f);
+  };
+  const engine::AudioClip* clip = assets.AddClip(music);
+  ClipBank bank({kRate, GetParam().format, 2});
+  bank.Prepare(assets);
+  bank.WaitIdle();
+  EXPECT_EQ(bank.Streams(*clip), GetParam().streamed);
+  EXPECT_EQ(bank.Stream(*clip) != nullptr, GetParam().streamed);
+  EXPECT_EQ(synthesised.load(), GetParam().streamed ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ClipBankStreamTest,
+                         ::testing::Values(BankCase{AUDIO_S16SYS, true},
+                                           BankCase{AUDIO_F32SYS, false}));
 
 struct ConvertCase {
   int channels;
