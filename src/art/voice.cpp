@@ -40,13 +40,13 @@ Voice::Voice(const Tone& tone)
       pole_(tone.lowpassHz > 0 ? PoleCoefficient(tone.lowpassHz) : 1),
       second_(tone.detune != 0 ? std::pow(2.0f, tone.detune / 1200) : 0) {}
 
-Voice::Voice(const Noise& noise, std::uint32_t noise_state)
+Voice::Voice(const Noise& noise, std::uint32_t noiseState)
     : isNoise_(true),
       noise_(noise),
       length_(Samples(noise.envelope.Length(noise.held))),
       low_(noise.lowpassHz > 0 ? PoleCoefficient(noise.lowpassHz) : 1),
       high_(noise.highpassHz > 0 ? PoleCoefficient(noise.highpassHz) : 0),
-      noiseState_(noise_state) {}
+      noiseState_(noiseState) {}
 
 float Voice::Next() {
   const float v = isNoise_ ? NextNoise() : NextTone();

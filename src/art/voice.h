@@ -12,8 +12,8 @@ namespace art {
 class Voice {
  public:
   explicit Voice(const Tone& tone);
-  // A noise burst draws from the generator state `noise` onwards.
-  Voice(const Noise& noise, std::uint32_t noise_state);
+  // A noise burst draws from the generator state `noiseState` onwards.
+  Voice(const Noise& noise, std::uint32_t noiseState);
 
   // How many samples it sounds for.
   std::size_t length() const { return length_; }

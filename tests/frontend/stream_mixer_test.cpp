@@ -81,7 +81,7 @@ TEST_P(StreamMixerRateTest, PlaysOnceForItsLengthAtThePitch) {
   for (std::size_t i = 0; i < heard.size(); i += 2) {
     if (heard[i] == 0) continue;
     ++sounding;
-    ASSERT_NEAR(heard[i], 16383 / 2, 2);  // at half the volume
+    ASSERT_NEAR(heard[i], 8191, 2);  // 0.5 of full scale at half the volume
   }
   EXPECT_NEAR(static_cast<double>(sounding) / c.deviceRate, c.seconds, 0.001);
 }
