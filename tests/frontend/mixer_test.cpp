@@ -305,9 +305,10 @@ struct BankCase {
   bool streamed;
 };
 
-class ClipBankStreamTest : public ::testing::TestWithParam<BankCase> {};
+class ClipBankStreamTest : public MixerTest, public ::testing::WithParamInterface<BankCase> {};
 
 TEST_P(ClipBankStreamTest, MakesTheStreamOrTheWholeClip) {
+  StartMixer();  // an open device, for the chunks
   engine::Assets assets;
   std::atomic<int> synthesised{0};
   engine::AudioClip music = StreamedTone("Music", 440, 0.1f, 0.5f);
@@ -322,6 +323,9 @@ TEST_P(ClipBankStreamTest, MakesTheStreamOrTheWholeClip) {
   EXPECT_EQ(bank.Streams(*clip), GetParam().streamed);
   EXPECT_EQ(bank.Stream(*clip) != nullptr, GetParam().streamed);
   EXPECT_EQ(synthesised.load(), GetParam().streamed ? 0 : 1);
+  if (!GetParam().streamed) {
+    EXPECT_NE(bank.Get(*clip, 1), nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ClipBankStreamTest,
