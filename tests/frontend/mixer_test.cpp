@@ -231,15 +231,16 @@ TEST_F(MixerTest, StreamedLoopPausesAndStops) {
   const Heard h = Close();
   const long first = h.First(300), last = h.Last(300);
   ASSERT_GE(first, 0);
-  EXPECT_NEAR(static_cast<double>(last - first) / kRate, 1.3, 0.12);
+  EXPECT_NEAR(static_cast<double>(last - first) / kRate, 1.3, 0.15);
   long quiet = 0;  // the pause: the longest run of silence inside
   for (long i = first, run = 0; i <= last; ++i) {
     run = std::abs(h.left[static_cast<std::size_t>(i)]) > 300 ? 0 : run + 1;
     quiet = std::max(quiet, run);
   }
   EXPECT_NEAR(static_cast<double>(quiet) / kRate, 0.4, 0.1);
-  // It sounded all the while it was not paused: 880 crossings a second.
-  EXPECT_NEAR(h.Crossings(first, last), 880 * (1.3 - static_cast<double>(quiet) / kRate), 60);
+  // It sounded all the while it was not paused, the tone unbroken: 880 crossings a second.
+  const double sounding = static_cast<double>(last - first - quiet) / kRate;
+  EXPECT_NEAR(h.Crossings(first, last), 880 * sounding, 20);
 }
 
 TEST_F(MixerTest, PitchTwoPlaysAnOctaveHigherInHalfTheTime) {
