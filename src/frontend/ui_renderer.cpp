@@ -25,9 +25,9 @@ using engine::Vec2;
 namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
 constexpr std::uint64_t kKeepUnused = 300;  // frames a texture survives without being drawn
-// Glyphs, shape tiles and size records are small, and the first two cost a raster (allocating)
-// to make: a panel shown again within half a minute finds them still there.
-constexpr std::uint64_t kKeepSmall = 3000;
+// Glyphs are small and cost a raster (allocating) to make: a menu whose labels come and go, or a
+// panel shown again within half a minute, finds them still there.
+constexpr std::uint64_t kKeepGlyphs = 3000;
 constexpr float kParticleGlow = 2.2f;  // the glow's size over the particle's own
 constexpr int kTileSpan = 128;         // pixels of straight edge in a nine-slice tile
 constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
@@ -217,10 +217,10 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   glyphs_.EndFrame();
 
   if (frame_ % kTrimEvery == 0) {
-    glyphs_.Trim(frame_, kKeepSmall);
+    glyphs_.Trim(frame_, kKeepGlyphs);
     sprites_.Trim(frame_, kKeepUnused);
-    shapes_.Trim(frame_, kKeepSmall);
-    sizes_.Trim(frame_, kKeepSmall);
+    shapes_.Trim(frame_, kKeepUnused);
+    sizes_.Trim(frame_, kKeepUnused);
     fonts_->Trim(4096);
   }
 }
