@@ -91,11 +91,7 @@ int LocalAvatar() {
 }  // namespace
 
 void LoginManager::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   gameObject().world().DontDestroyOnLoad(&gameObject());
   engine::Application::SetTargetFrameRate(100);
   services::HostedServices::CheckAndFixDependencies([this](services::DependencyStatus status) {
@@ -109,7 +105,7 @@ void LoginManager::Awake() {
 }
 
 void LoginManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void LoginManager::Login_Register(bool firstPanel) {

@@ -37,7 +37,7 @@ Engine::Engine(Options options)
   eventSystem_ = std::make_unique<EventSystem>(*this);
   world_ = std::make_unique<World>(*this);
   input_.SetClock(&time_.unscaledTime);
-  world_->onObjectDestroyed.Add([this](GameObject& o) { eventSystem_->Forget(o); });
+  world_->onObjectDestroyed.AddListener([this](GameObject& o) { eventSystem_->Forget(o); });
 }
 
 Engine::~Engine() {

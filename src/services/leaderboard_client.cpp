@@ -29,7 +29,7 @@ void SendAsPlayer(BackendCall call, std::function<void(const BackendAnswer&)> th
   if (!waitForPlayer) return SendToBackend(std::move(call), std::move(then));
   auto listener = std::make_shared<engine::ListenerId>(0);
   *listener =
-      session.changed.Add([listener, call = std::move(call), then = std::move(then)]() mutable {
+      session.changed.AddListener([listener, call = std::move(call), then = std::move(then)]() mutable {
         BackendSession& s = BackendSession::Get();
         if (*listener == 0) return;
         if (!s.signedIn() && s.availability() != BackendSession::Availability::Offline) return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/single_instance.h"
 #include "engine/event.h"
 #include "shell/types.h"
 
@@ -19,10 +20,9 @@ class Warning;
 
 // The one place that switches the game scene's canvases, by name; it also owns the back key and
 // the quit prompt.
-class PanelManager : public engine::Component {
+class PanelManager : public engine::Component, public engine::SingleInstance<PanelManager> {
   ENGINE_COMPONENT(PanelManager, engine::Component)
  public:
-  static inline PanelManager* Instance = nullptr;
   // Raised after every switch with the new state.
   static inline engine::Event<PanelTypes> currentPanel;
 
