@@ -23,7 +23,6 @@ namespace tintrix {
 class LoginManager : public engine::Component, public engine::SingleInstance<LoginManager> {
   ENGINE_COMPONENT(LoginManager, engine::Component)
  public:
-
   engine::InputField* emailField = nullptr;
   engine::InputField* passField = nullptr;
   engine::Animator* loginAnimator = nullptr;

@@ -15,7 +15,6 @@ namespace tintrix {
 class DBManager : public engine::Component, public engine::SingleInstance<DBManager> {
   ENGINE_COMPONENT(DBManager, engine::Component)
  public:
-
   float sceneLoadDelay = 3;
   std::string userId;
   std::string userName;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/single_instance.h"
 #include "engine/event.h"
+#include "engine/single_instance.h"
 #include "engine/task.h"
 #include "services/push_messaging.h"
 #include "services/realtime_database.h"
@@ -22,7 +22,6 @@ class FirebaseData : public engine::Component, public engine::SingleInstance<Fir
   using SnapshotCallback = std::function<void(const services::DataSnapshot&)>;
   using DoneCallback = std::function<void(bool)>;
   using ChildData = std::map<std::string, nlohmann::ordered_json>;
-
 
   services::DatabaseReference rootReference;
   services::DatabaseReference syncedFirebaseReference;

@@ -17,7 +17,6 @@ namespace tintrix {
 class NoticePanel : public engine::Component, public engine::SingleInstance<NoticePanel> {
   ENGINE_COMPONENT(NoticePanel, engine::Component)
  public:
-
   engine::GameObject* CloseButton = nullptr;
   engine::GameObject* UpdateButton = nullptr;
   engine::GameObject* animatedPanel = nullptr;

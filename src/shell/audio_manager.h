@@ -29,7 +29,6 @@ struct Sounds {
 class AudioManager : public engine::Component, public engine::SingleInstance<AudioManager> {
   ENGINE_COMPONENT(AudioManager, engine::Component)
  public:
-
   static constexpr const char* kMusicVolumeKey = "MusicVolume";
   static constexpr const char* kSoundVolumeKey = "SoundVolume";
 

@@ -28,7 +28,6 @@ class UserProfile;
 class GameManager : public engine::Component, public engine::SingleInstance<GameManager> {
   ENGINE_COMPONENT(GameManager, engine::Component)
  public:
-
   std::shared_ptr<MyPlayerData> myPlayerData = std::make_shared<MyPlayerData>();
   UserProfile* userProfile = nullptr;
   AdMobScript* admob = nullptr;

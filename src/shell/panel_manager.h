@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/single_instance.h"
 #include "engine/event.h"
+#include "engine/single_instance.h"
 #include "shell/types.h"
 
 namespace engine {

@@ -136,7 +136,7 @@ TEST(SubscriptionTest, ListenersMayDropTheirOwnOrAnotherSubscriptionDuringARaise
   Subscription third;
   first = e.Add([&] {
     calls.push_back("first");
-    first.Reset();          // itself: still running, not called again
+    first.Reset();           // itself: still running, not called again
     third = Subscription();  // a later one: not called this time
   });
   second = e.Add([&] {
