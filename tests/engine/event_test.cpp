@@ -77,10 +77,12 @@ TEST(SubscriptionTest, ListenerStaysWhileTheSubscriptionLivesAndGoesWithIt) {
 TEST(SubscriptionTest, AssigningOverRemovesTheOldListenerAndMovingKeepsIt) {
   Event<> e;
   std::vector<std::string> calls;
-  Subscription sub = e.Add([&] { calls.push_back("old"); });
-  sub = e.Add([&] { calls.push_back("new"); });
-  Subscription moved = std::move(sub);
-  sub.Reset();  // moved from: holds nothing, removes nothing
+  Subscription moved;
+  {
+    Subscription sub = e.Add([&] { calls.push_back("old"); });
+    sub = e.Add([&] { calls.push_back("new"); });
+    moved = std::move(sub);
+  }  // the moved-from one goes, removing nothing
   e.Invoke();
   EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
   moved = Subscription();
