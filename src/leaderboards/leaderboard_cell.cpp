@@ -9,6 +9,7 @@
 #include "data/db_manager.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/utf.h"
@@ -24,7 +25,7 @@ constexpr float kSmallestNameScale = 0.7f;
 
 const engine::Sprite* ProfilePicture(int index) {
   GameManager* hub = GameManager::Instance;
-  if (hub == nullptr || hub->userProfile == nullptr) return nullptr;
+  if (hub == nullptr) return nullptr;
   const auto& pics = hub->userProfile->profilePics;
   if (index < 0 || index >= static_cast<int>(pics.size())) return pics.empty() ? nullptr : pics[0];
   return pics[static_cast<std::size_t>(index)];
@@ -38,18 +39,18 @@ int AvatarIndex(const std::string& extra) {
 }
 
 void Show(engine::Component* c, bool shown) {
-  if (c != nullptr) c->gameObject().SetActive(shown);
+  c->gameObject().SetActive(shown);
 }
 }  // namespace
 
 void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& entry, int type) {
-  if (Entry != nullptr) Entry->SetActive(true);
-  if (LoadMore != nullptr) LoadMore->SetActive(false);
+  Entry->SetActive(true);
+  LoadMore->SetActive(false);
   // A player with no entry yet: the local record stands in, without a rank.
   if (entry.Rank < 1 && entry.IsMine()) return LoadMineDefaultEntry(type);
-  if (Rank != nullptr) Rank->SetText(entry.Rank >= 1 ? entry.RankSuffix() : "N/A");
+  Rank->SetText(entry.Rank >= 1 ? entry.RankSuffix() : "N/A");
   SetName(entry.Username, entry.IsMine() ? kYou : "");
-  if (ProfilePic != nullptr) ProfilePic->texture = ProfilePicture(AvatarIndex(entry.Extra));
+  ProfilePic->texture = ProfilePicture(AvatarIndex(entry.Extra));
   const auto& icons = GameManager::Instance ? GameManager::Instance->RankIcons
                                             : std::vector<const engine::Sprite*>{};
   if (entry.Rank >= 1 && entry.Rank <= 3 && static_cast<int>(icons.size()) >= entry.Rank) {
@@ -61,10 +62,8 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
     Show(Rank, true);
     Show(RankIcon, false);
   }
-  if (Score != nullptr) {
-    Score->SetText(type != 0 ? "Best Score \n" + std::to_string(entry.Score)
-                             : "Best Time\n" + GameManager::FormatTime(entry.Score, true));
-  }
+  Score->SetText(type != 0 ? "Best Score \n" + std::to_string(entry.Score)
+                           : "Best Time\n" + GameManager::FormatTime(entry.Score, true));
 }
 
 void LeaderboardCell::LoadMineDefaultEntry(int type) {
@@ -74,30 +73,29 @@ void LeaderboardCell::LoadMineDefaultEntry(int type) {
 void LeaderboardCell::UpdateDefaultEntry(const std::string& scoreText) {
   Show(Rank, true);
   Show(RankIcon, false);
-  if (Score != nullptr) Score->SetText(scoreText);
+  Score->SetText(scoreText);
   DBManager* db = DBManager::Instance;
   SetName(db ? db->userName : std::string(), kYou);
-  if (Rank != nullptr) Rank->SetText("N/A");
-  if (ProfilePic != nullptr) ProfilePic->texture = ProfilePicture(db ? db->profilePictureIndex : 0);
+  Rank->SetText("N/A");
+  ProfilePic->texture = ProfilePicture(db ? db->profilePictureIndex : 0);
 }
 
 void LeaderboardCell::ShowLoadButton() {
-  if (Entry != nullptr) Entry->SetActive(false);
-  if (LoadMore != nullptr) LoadMore->SetActive(true);
+  Entry->SetActive(false);
+  LoadMore->SetActive(true);
 }
 
 void LeaderboardCell::LoadNewEntries() {
-  if (GameManager::Instance != nullptr && GameManager::Instance->leaderboardManager != nullptr) {
+  if (GameManager::Instance != nullptr) {
     GameManager::Instance->leaderboardManager->Load();
   }
 }
 
 bool LeaderboardCell::showsLoadMore() const {
-  return LoadMore != nullptr && LoadMore->activeSelf();
+  return LoadMore->activeSelf();
 }
 
 void LeaderboardCell::SetName(const std::string& name, const std::string& suffix) {
-  if (Name == nullptr) return;
   fullName_ = name;
   nameSuffix_ = suffix;
   fittedWidth_ = -1;
@@ -106,7 +104,7 @@ void LeaderboardCell::SetName(const std::string& name, const std::string& suffix
 
 // The row's width is known once the list has laid it out.
 void LeaderboardCell::Update(float) {
-  if (Name != nullptr && Name->transform().rect().w != fittedWidth_) FitName();
+  if (Name->transform().rect().w != fittedWidth_) FitName();
 }
 
 // Long names shrink, down to a point, and are then cut with an ellipsis (the " (YOU)" mark
@@ -149,6 +147,16 @@ void LeaderboardCell::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("UpdateDefaultEntry", this, &LeaderboardCell::UpdateDefaultEntry);
   ops.Add("ShowLoadButton", this, &LeaderboardCell::ShowLoadButton);
   ops.Add("LoadNewEntries", this, &LeaderboardCell::LoadNewEntries);
+}
+
+void LeaderboardCell::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("Rank", Rank);
+  refs.Require("Name", Name);
+  refs.Require("Score", Score);
+  refs.Require("ProfilePic", ProfilePic);
+  refs.Require("RankIcon", RankIcon);
+  refs.Require("Entry", Entry);
+  refs.Require("LoadMore", LoadMore);
 }
 
 }  // namespace tintrix

@@ -54,6 +54,7 @@ class GameManager : public engine::Component, public engine::SingleInstance<Game
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Awake() override;
