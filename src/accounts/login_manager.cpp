@@ -92,11 +92,7 @@ int LocalAvatar() {
 }  // namespace
 
 void LoginManager::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   gameObject().world().DontDestroyOnLoad(&gameObject());
   engine::Application::SetTargetFrameRate(100);
   services::HostedServices::CheckAndFixDependencies([this](services::DependencyStatus status) {
@@ -110,7 +106,7 @@ void LoginManager::Awake() {
 }
 
 void LoginManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void LoginManager::Login_Register(bool firstPanel) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/single_instance.h"
 #include "engine/task.h"
 #include "services/auth_client.h"
 #include "services/realtime_database.h"
@@ -19,11 +20,9 @@ namespace tintrix {
 // Signs the player in (automatically as a guest at launch, or by e-mail or an account provider
 // from the account panels), makes sure the player's cloud node exists and opens the game scene.
 // Lives with its panels on an object that survives scene loads.
-class LoginManager : public engine::Component {
+class LoginManager : public engine::Component, public engine::SingleInstance<LoginManager> {
   ENGINE_COMPONENT(LoginManager, engine::Component)
  public:
-  static inline LoginManager* Instance = nullptr;
-
   engine::InputField* emailField = nullptr;
   engine::InputField* passField = nullptr;
   engine::Animator* loginAnimator = nullptr;

@@ -43,18 +43,10 @@ void UserProfile::Start() {
   UpdateFields();
 }
 
-void UserProfile::StopListening() {
-  if (panelListener_ != 0) PanelManager::currentPanel.Remove(panelListener_);
-  panelListener_ = 0;
-}
-
 // Removed when hidden and not added again when shown again, as the profile has always done;
 // the profile refreshes on the hub's calls and its own start instead.
 void UserProfile::OnDisable() {
-  StopListening();
-}
-void UserProfile::OnDestroy() {
-  StopListening();
+  panelListener_.Reset();
 }
 
 const engine::Sprite* UserProfile::Avatar(int index) const {

@@ -67,14 +67,12 @@ class UserProfile : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   const engine::Sprite* Avatar(int index) const;
-  void StopListening();
 
   int profilePicIndex_ = 0;
-  engine::ListenerId panelListener_ = 0;
+  engine::Subscription panelListener_;
 };
 
 // One row of the end-of-game statistics list.

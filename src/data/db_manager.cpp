@@ -15,16 +15,12 @@ constexpr int kGameScene = 1;
 }
 
 void DBManager::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   gameObject().world().DontDestroyOnLoad(&gameObject());
 }
 
 void DBManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void DBManager::LoadPlayerDataInDB(const Data& userData) {

@@ -6,16 +6,15 @@
 #include "data/my_player_data.h"
 #include "data/player_records.h"
 #include "engine/component.h"
+#include "engine/single_instance.h"
 
 namespace tintrix {
 
 // Holds the player record for the life of the app, keeps it in the preference store and hands a
 // read view of it to the hub. Memory, the record map and the store agree after every call.
-class DBManager : public engine::Component {
+class DBManager : public engine::Component, public engine::SingleInstance<DBManager> {
   ENGINE_COMPONENT(DBManager, engine::Component)
  public:
-  static inline DBManager* Instance = nullptr;
-
   float sceneLoadDelay = 3;
   std::string userId;
   std::string userName;

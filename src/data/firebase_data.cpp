@@ -32,11 +32,7 @@ nlohmann::ordered_json UserDataJson(const UserData& d) {
 }  // namespace
 
 void FirebaseData::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   gameObject().world().DontDestroyOnLoad(&gameObject());
 }
 
@@ -49,13 +45,9 @@ void FirebaseData::Start() {
   GetFirebaseMessageToken();
 }
 
+// The push listeners go with their subscriptions, also when the push service went first.
 void FirebaseData::OnDestroy() {
-  if (Instance != this) return;
-  Instance = nullptr;
-  if (auto* push = engine::Engine::Current()->GetService<services::PushMessaging>()) {
-    push->TokenReceived.Remove(tokenListener_);
-    push->MessageReceived.Remove(messageListener_);
-  }
+  ReleaseInstance();
 }
 
 void FirebaseData::InitializeFirebase() {

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/event.h"
+#include "engine/single_instance.h"
 #include "engine/task.h"
 #include "services/push_messaging.h"
 #include "services/realtime_database.h"
@@ -15,14 +16,12 @@ namespace tintrix {
 
 // The one gateway to the player's node in the realtime database ("Users"/id/"Data"), and the
 // listener of push messages. Survives scene loads.
-class FirebaseData : public engine::Component {
+class FirebaseData : public engine::Component, public engine::SingleInstance<FirebaseData> {
   ENGINE_COMPONENT(FirebaseData, engine::Component)
  public:
   using SnapshotCallback = std::function<void(const services::DataSnapshot&)>;
   using DoneCallback = std::function<void(bool)>;
   using ChildData = std::map<std::string, nlohmann::ordered_json>;
-
-  static inline FirebaseData* Instance = nullptr;
 
   services::DatabaseReference rootReference;
   services::DatabaseReference syncedFirebaseReference;
@@ -73,8 +72,8 @@ class FirebaseData : public engine::Component {
                                     nlohmann::ordered_json children, DoneCallback onCompleted);
   engine::Task<> TokenTask();
 
-  engine::ListenerId tokenListener_ = 0;
-  engine::ListenerId messageListener_ = 0;
+  engine::Subscription tokenListener_;
+  engine::Subscription messageListener_;
   int messagesReceived_ = 0;
 };
 

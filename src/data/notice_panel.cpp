@@ -16,11 +16,7 @@ constexpr float kClosedScale = 0.8f;
 constexpr float kAnimationTime = 0.3f;
 
 void NoticePanel::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   gameObject().world().DontDestroyOnLoad(&gameObject());
   gameObject().SetActive(false);
   if (CloseButton != nullptr) CloseButton->SetActive(false);
@@ -28,7 +24,7 @@ void NoticePanel::Awake() {
 }
 
 void NoticePanel::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void NoticePanel::OnDisable() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class GameObject;
@@ -13,11 +14,9 @@ namespace tintrix {
 
 // The one notice popup: progress and error messages of the services reach the player here.
 // Survives scene loads.
-class NoticePanel : public engine::Component {
+class NoticePanel : public engine::Component, public engine::SingleInstance<NoticePanel> {
   ENGINE_COMPONENT(NoticePanel, engine::Component)
  public:
-  static inline NoticePanel* Instance = nullptr;
-
   engine::GameObject* CloseButton = nullptr;
   engine::GameObject* UpdateButton = nullptr;
   engine::GameObject* animatedPanel = nullptr;

@@ -38,7 +38,7 @@ Engine::Engine(Options options)
   world_ = std::make_unique<World>(*this);
   world_->SetReferenceCheck(options_.checkReferences);
   input_.SetClock(&time_.unscaledTime);
-  world_->onObjectDestroyed.Add([this](GameObject& o) { eventSystem_->Forget(o); });
+  world_->onObjectDestroyed.AddListener([this](GameObject& o) { eventSystem_->Forget(o); });
 }
 
 Engine::~Engine() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,15 +11,82 @@ namespace engine {
 
 using ListenerId = std::uint64_t;
 
-// A multicast event: a list of callbacks. Add returns a handle that Remove takes; adding the same
-// function twice calls it twice. Listeners may be added or removed while the event is being raised:
-// removed ones are not called again, added ones are first called by the next raise.
+namespace detail {
+// Shared by an event and the subscriptions to it. The event clears `owner` when it goes, so a
+// subscription that outlives it finds nothing to remove instead of a dangling event.
+struct EventLink {
+  void* owner = nullptr;
+  bool (*remove)(void* owner, ListenerId id) = nullptr;
+};
+}  // namespace detail
+
+// A listener held by its owner: it is removed when the subscription is reset, assigned over or
+// destroyed, whichever event it belongs to and even when that event is already gone.
+class [[nodiscard]] Subscription {
+ public:
+  Subscription() = default;
+  Subscription(Subscription&& o) noexcept
+      : link_(std::move(o.link_)), id_(std::exchange(o.id_, 0)) {}
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      link_ = std::move(o.link_);
+      id_ = std::exchange(o.id_, 0);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { Reset(); }
+
+  // Whether a listener is held on an event that still exists.
+  bool Connected() const noexcept { return link_ != nullptr && link_->owner != nullptr; }
+
+  void Reset() noexcept {
+    if (link_ != nullptr && link_->owner != nullptr) link_->remove(link_->owner, id_);
+    link_.reset();
+    id_ = 0;
+  }
+
+ private:
+  template <class... Args>
+  friend class Event;
+  Subscription(std::shared_ptr<detail::EventLink> link, ListenerId id)
+      : link_(std::move(link)), id_(id) {}
+
+  std::shared_ptr<detail::EventLink> link_;
+  ListenerId id_ = 0;
+};
+
+// A multicast event: a list of callbacks. Add returns a Subscription that removes the listener
+// when it goes; AddListener returns a bare id for Remove, for listeners that manage themselves
+// (one-shot handlers, listeners for the event's whole life). Adding the same function twice calls
+// it twice. Listeners may be added or removed while the event is being raised: removed ones are
+// not called again, added ones are first called by the next raise. Main thread only.
 template <class... Args>
 class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
-  ListenerId Add(Handler handler) { return AddEntry(std::move(handler), false); }
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  ~Event() {
+    if (link_ != nullptr) link_->owner = nullptr;
+  }
+
+  Subscription Add(Handler handler) {
+    const ListenerId id = AddEntry(std::move(handler), false);
+    if (link_ == nullptr) {
+      // One link for the event's life, so subscribing costs no more than a listener.
+      link_ = std::make_shared<detail::EventLink>(
+          detail::EventLink{this, [](void* owner, ListenerId listener) {
+                              return static_cast<Event*>(owner)->Remove(listener);
+                            }});
+    }
+    return Subscription(link_, id);
+  }
+  ListenerId AddListener(Handler handler) { return AddEntry(std::move(handler), false); }
 
   bool Remove(ListenerId id) {
     for (auto& entry : entries_) {
@@ -105,6 +173,7 @@ class Event {
   int depth_ = 0;
   int dead_ = 0;
   bool retiring_ = false;
+  std::shared_ptr<detail::EventLink> link_;
 };
 
 // The event of a UI control (a button's click, a slider's change). Listeners bound by the scene
@@ -121,7 +190,6 @@ class UIEvent : public Event<Args...> {
   ListenerId AddPersistentListener(Handler handler) {
     return this->AddEntry(std::move(handler), true);
   }
-  ListenerId AddListener(Handler handler) { return this->AddEntry(std::move(handler), false); }
   bool RemoveListener(ListenerId id) { return this->Remove(id); }
 
   void RemoveAllListeners() {

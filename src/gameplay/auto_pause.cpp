@@ -14,8 +14,7 @@ void AutoPause::OnEnable() {
 }
 
 void AutoPause::OnDisable() {
-  engine::Engine::Current()->platform().onFocusChanged.Remove(listener_);
-  listener_ = 0;
+  listener_.Reset();
 }
 
 void AutoPause::PlayerLeft() {

@@ -26,7 +26,7 @@ class AutoPause : public engine::Component {
   void OnDisable() override;
 
  private:
-  engine::ListenerId listener_ = 0;
+  engine::Subscription listener_;
 };
 
 }  // namespace tintrix

@@ -21,10 +21,6 @@ void LifeCell::Awake() {
   if (canvasGroup == nullptr) canvasGroup = gameObject().GetComponent<engine::CanvasGroup>();
 }
 
-void LifeCell::OnDestroy() {
-  GameModeParent::OnLifeLost.Remove(lifeLostListener_);
-}
-
 void LifeCell::UpdateLifeStatus(bool status, int Id) {
   if (status) {
     cellId = Id;

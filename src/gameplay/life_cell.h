@@ -35,11 +35,10 @@ class LifeCell : public engine::Component {
  protected:
   void Awake() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   tween::SequenceHandle currentSequence;
-  engine::ListenerId lifeLostListener_ = 0;
+  engine::Subscription lifeLostListener_;
 };
 
 }  // namespace tintrix

@@ -10,11 +10,7 @@
 namespace tintrix {
 
 void PlayerHistory::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   const std::filesystem::path dir = engine::Engine::Current()->platform().dataDir;
   // Without a data folder (tests) the history lives in memory.
   store_ = std::make_shared<HistoryStore>(dir.empty() ? std::filesystem::path(":memory:")
@@ -36,7 +32,7 @@ void PlayerHistory::Awake() {
 }
 
 void PlayerHistory::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
   if (recorder != nullptr) recorder->onGameFinished = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/single_instance.h"
 #include "history/history_store.h"
 
 namespace tintrix {
@@ -14,10 +15,9 @@ class TrialRecorder;
 
 // The player's history of games: each finished game is stored in one transaction on a worker,
 // and reads (the progress chart, the export) come back on the main thread in a later frame.
-class PlayerHistory : public engine::Component {
+class PlayerHistory : public engine::Component, public engine::SingleInstance<PlayerHistory> {
   ENGINE_COMPONENT(PlayerHistory, engine::Component)
  public:
-  static inline PlayerHistory* Instance = nullptr;
   static constexpr const char* kFileName = "history.db";
 
   TrialRecorder* recorder = nullptr;  // hands over each finished game

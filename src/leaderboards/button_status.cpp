@@ -19,15 +19,10 @@ void ButtonStatus::Awake() {
 
 // Added when first shown and kept until destroyed; one subscription however often it is shown.
 void ButtonStatus::OnEnable() {
-  if (ForLeaderboard && panelListener_ == 0) {
+  if (ForLeaderboard && !panelListener_.Connected()) {
     panelListener_ =
         LeaderboardManager::OnPanelOpen.Add([this](int status) { OnLeaderboardPanelOpen(status); });
   }
-}
-
-void ButtonStatus::OnDestroy() {
-  if (panelListener_ != 0) LeaderboardManager::OnPanelOpen.Remove(panelListener_);
-  panelListener_ = 0;
 }
 
 void ButtonStatus::OnLeaderboardPanelOpen(int status) {

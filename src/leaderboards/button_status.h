@@ -32,13 +32,12 @@ class ButtonStatus : public engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDestroy() override;
 
  private:
   engine::Button* buttonRef = nullptr;
   engine::Text* textRef = nullptr;
   engine::Image* buttonImage = nullptr;
-  engine::ListenerId panelListener_ = 0;
+  engine::Subscription panelListener_;
 };
 
 }  // namespace tintrix

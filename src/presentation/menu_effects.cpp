@@ -61,7 +61,7 @@ void NameAnimate::OnEnable() {
 }
 
 void NameAnimate::OnDisable() {
-  PanelManager::currentPanel.Remove(listener_);
+  listener_.Reset();
 }
 
 void NameAnimate::Update(float) {

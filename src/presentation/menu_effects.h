@@ -68,7 +68,7 @@ class NameAnimate : public engine::Component {
  private:
   engine::Material* textMaterial = nullptr;
   PanelTypes currentPanel = PanelTypes::Menu;
-  engine::ListenerId listener_ = 0;
+  engine::Subscription listener_;
 };
 
 // Cycles a label through the rainbow.

@@ -76,7 +76,7 @@ void NextButtonTween::OnEnable() {
 }
 
 void NextButtonTween::OnDisable() {
-  BubblePopup::Popped.Remove(poppedListener_);
+  poppedListener_.Reset();
   mover.Kill();
   engine::Vec3 rest(originalPos, 0);
   Target().transform().SetLocalPosition(rest);
@@ -109,10 +109,6 @@ void NextButtonTween::StartNudge() {
 
 void TutorialManager::Awake() {
   completeListener_ = TypewriterEffect::CompleteTextRevealed.Add([this](bool) { ShowSlide(0); });
-}
-
-void TutorialManager::OnDestroy() {
-  TypewriterEffect::CompleteTextRevealed.Remove(completeListener_);
 }
 
 void TutorialManager::ShowSlide(int index) {

@@ -84,7 +84,7 @@ class NextButtonTween : public engine::Component {
   engine::GameObject& Target() const;
   engine::Vec2 originalPos;
   tween::SequenceHandle mover;
-  engine::ListenerId poppedListener_ = 0;
+  engine::Subscription poppedListener_;
 };
 
 // Walks the player through the three slides with Next and Back.
@@ -108,10 +108,9 @@ class TutorialManager : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
-  engine::ListenerId completeListener_ = 0;
+  engine::Subscription completeListener_;
   int current_ = -1;
 };
 

@@ -89,7 +89,7 @@ void SendToBackend(BackendCall call, std::function<void(const BackendAnswer&)> t
   waiting->calls.emplace_back(std::move(call), std::move(then));
   if (waiting->listening) return;
   waiting->listening = true;
-  session.changed.Add([waiting] {
+  session.changed.AddListener([waiting] {
     if (BackendSession::Get().availability() == BackendSession::Availability::Starting) return;
     Pending calls = std::move(waiting->calls);
     waiting->calls.clear();

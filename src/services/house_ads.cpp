@@ -65,7 +65,7 @@ void HouseAdsSdk::Initialize(std::function<void()> onInitialized) {
     return;
   }
   auto listener = std::make_shared<engine::ListenerId>(0);
-  *listener = session.changed.Add([listener, done] {
+  *listener = session.changed.AddListener([listener, done] {
     BackendSession& s = BackendSession::Get();
     if (*listener == 0 || s.availability() == BackendSession::Availability::Starting) return;
     s.changed.Remove(*listener);

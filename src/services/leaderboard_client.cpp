@@ -28,8 +28,8 @@ void SendAsPlayer(BackendCall call, std::function<void(const BackendAnswer&)> th
       session.availability() != BackendSession::Availability::Offline && !session.signedIn();
   if (!waitForPlayer) return SendToBackend(std::move(call), std::move(then));
   auto listener = std::make_shared<engine::ListenerId>(0);
-  *listener =
-      session.changed.Add([listener, call = std::move(call), then = std::move(then)]() mutable {
+  *listener = session.changed.AddListener(
+      [listener, call = std::move(call), then = std::move(then)]() mutable {
         BackendSession& s = BackendSession::Get();
         if (*listener == 0) return;
         if (!s.signedIn() && s.availability() != BackendSession::Availability::Offline) return;

@@ -65,7 +65,7 @@ void PushMessaging::Resolve() {
   // The device is linked to the player who signs in: wait for the sign-in (or for the backend
   // to turn out offline).
   auto listener = std::make_shared<engine::ListenerId>();
-  *listener = session.changed.Add([this, listener] {
+  *listener = session.changed.AddListener([this, listener] {
     BackendSession& s = BackendSession::Get();
     if (!s.signedIn() && s.availability() != BackendSession::Availability::Offline) return;
     s.changed.Remove(*listener);

@@ -95,8 +95,8 @@ ServiceTask<> DatabaseReference::UpdateChildrenAsync(const nlohmann::ordered_jso
 engine::ListenerId DatabaseReference::AddValueChanged(
     std::function<void(const DataSnapshot&)> handler) const {
   RealtimeDatabase& db = RealtimeDatabase::DefaultInstance();
-  if (Path() != kInfoConnected) return db.connectedChanged.Add([](const DataSnapshot&) {});
-  const engine::ListenerId id = db.connectedChanged.Add(std::move(handler));
+  if (Path() != kInfoConnected) return db.connectedChanged.AddListener([](const DataSnapshot&) {});
+  const engine::ListenerId id = db.connectedChanged.AddListener(std::move(handler));
   db.StartWatch();
   return id;
 }
@@ -121,7 +121,7 @@ void RealtimeDatabase::StartWatch() {
       // Watched from the moment the backend is known.
       if (!waitingForBackend_) {
         waitingForBackend_ = true;
-        session.changed.Add([this] { StartWatch(); });
+        session.changed.AddListener([this] { StartWatch(); });
       }
       return;
     case BackendSession::Availability::Online:

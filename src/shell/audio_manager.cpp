@@ -12,11 +12,7 @@
 namespace tintrix {
 
 void AudioManager::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   gameObject().world().DontDestroyOnLoad(&gameObject());
   for (int i = 0; i < noOfSources; ++i) {
     ClipSource.push_back(&gameObject().AddComponent<engine::AudioSource>());
@@ -39,7 +35,7 @@ void AudioManager::SetSoundVolume(float value) {
 }
 
 void AudioManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void AudioManager::PlayAudioClip(int index, const std::string& clipName) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class AudioSource;
@@ -25,11 +26,9 @@ struct Sounds {
 
 // Plays the effects by source index and clip name, and the music with a fade between tracks.
 // Survives scene loads; one live instance.
-class AudioManager : public engine::Component {
+class AudioManager : public engine::Component, public engine::SingleInstance<AudioManager> {
   ENGINE_COMPONENT(AudioManager, engine::Component)
  public:
-  static inline AudioManager* Instance = nullptr;
-
   static constexpr const char* kMusicVolumeKey = "MusicVolume";
   static constexpr const char* kSoundVolumeKey = "SoundVolume";
 

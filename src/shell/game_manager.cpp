@@ -23,11 +23,7 @@ namespace tintrix {
 
 void GameManager::Awake() {
   engine::Application::SetTargetFrameRate(100);
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
   if (DBManager::Instance != nullptr) {
     UpdateMyPlayerData(DBManager::Instance->DBPlayerData);
   } else {
@@ -49,7 +45,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void GameManager::UpdateMyPlayerData(std::shared_ptr<MyPlayerData> data) {

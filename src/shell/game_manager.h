@@ -6,6 +6,7 @@
 
 #include "data/my_player_data.h"
 #include "engine/component.h"
+#include "engine/single_instance.h"
 #include "gameplay/types.h"
 
 namespace engine {
@@ -24,11 +25,9 @@ class RateUs;
 class UserProfile;
 
 // The hub of the game scene: the parts reach each other through it.
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public engine::SingleInstance<GameManager> {
   ENGINE_COMPONENT(GameManager, engine::Component)
  public:
-  static inline GameManager* Instance = nullptr;
-
   std::shared_ptr<MyPlayerData> myPlayerData = std::make_shared<MyPlayerData>();
   UserProfile* userProfile = nullptr;
   AdMobScript* admob = nullptr;

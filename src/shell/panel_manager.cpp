@@ -17,15 +17,11 @@
 namespace tintrix {
 
 void PanelManager::Awake() {
-  if (Instance != nullptr && Instance != this) {
-    gameObject().world().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance()) return;
 }
 
 void PanelManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void PanelManager::SetPanelActive(PanelTypes panel, bool active) {

@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/event.h"
+#include "engine/single_instance.h"
 #include "shell/types.h"
 
 namespace engine {
@@ -33,10 +34,9 @@ class PanelCanvases {
 
 // The one place that switches the game scene's canvases, by name; it also owns the back key and
 // the quit prompt.
-class PanelManager : public engine::Component {
+class PanelManager : public engine::Component, public engine::SingleInstance<PanelManager> {
   ENGINE_COMPONENT(PanelManager, engine::Component)
  public:
-  static inline PanelManager* Instance = nullptr;
   // Raised after every switch with the new state.
   static inline engine::Event<PanelTypes> currentPanel;
 

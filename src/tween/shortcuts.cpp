@@ -18,7 +18,7 @@ TweenManager& Install(engine::Engine& engine) {
   TweenManager& m = engine.AddService<TweenManager>();
   if (engine.seed()) m.SetSeed(*engine.seed() ^ 0x5EEDull);
   engine.AddLateStage([&m](float dt) { m.Update(dt); });
-  engine.world().onObjectDestroyed.Add([&m](GameObject& o) { m.KillTarget(&o); });
+  engine.world().onObjectDestroyed.AddListener([&m](GameObject& o) { m.KillTarget(&o); });
   return m;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -9,8 +12,8 @@ TEST(EventTest, SameFunctionAddedTwiceIsCalledTwice) {
   Event<int> e;
   int sum = 0;
   auto add = [&](int v) { sum += v; };
-  e.Add(add);
-  e.Add(add);
+  e.AddListener(add);
+  e.AddListener(add);
   e.Invoke(5);
   EXPECT_EQ(sum, 10);
   EXPECT_EQ(e.ListenerCount(), 2);
@@ -19,8 +22,8 @@ TEST(EventTest, SameFunctionAddedTwiceIsCalledTwice) {
 TEST(EventTest, RemoveByHandleRemovesOnlyThatListener) {
   Event<> e;
   int a = 0, b = 0;
-  const ListenerId ida = e.Add([&] { ++a; });
-  e.Add([&] { ++b; });
+  const ListenerId ida = e.AddListener([&] { ++a; });
+  e.AddListener([&] { ++b; });
   EXPECT_TRUE(e.Remove(ida));
   EXPECT_FALSE(e.Remove(ida));
   e.Invoke();
@@ -32,12 +35,12 @@ TEST(EventTest, ListenersChangedDuringARaiseTakeEffectSafely) {
   Event<> e;
   std::vector<std::string> calls;
   ListenerId second = 0;
-  e.Add([&] {
+  e.AddListener([&] {
     calls.push_back("first");
-    e.Remove(second);                          // not called this time
-    e.Add([&] { calls.push_back("added"); });  // first called next time
+    e.Remove(second);                                  // not called this time
+    e.AddListener([&] { calls.push_back("added"); });  // first called next time
   });
-  second = e.Add([&] { calls.push_back("second"); });
+  second = e.AddListener([&] { calls.push_back("second"); });
   e.Invoke();
   EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
   calls.clear();
@@ -49,13 +52,103 @@ TEST(EventTest, ListenerMayRemoveItselfWhileRunning) {
   Event<> e;
   int calls = 0;
   ListenerId self = 0;
-  self = e.Add([&] {
+  self = e.AddListener([&] {
     ++calls;
     e.Remove(self);
   });
   e.Invoke();
   e.Invoke();
   EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(e.HasListeners());
+}
+
+TEST(SubscriptionTest, ListenerStaysWhileTheSubscriptionLivesAndGoesWithIt) {
+  Event<int> e;
+  int sum = 0;
+  {
+    const Subscription held = e.Add([&](int v) { sum += v; });
+    e.Invoke(2);
+  }
+  e.Invoke(5);
+  EXPECT_EQ(sum, 2);
+  EXPECT_FALSE(e.HasListeners());
+}
+
+TEST(SubscriptionTest, AssigningOverRemovesTheOldListenerAndMovingKeepsIt) {
+  Event<> e;
+  std::vector<std::string> calls;
+  Subscription moved;
+  {
+    Subscription sub = e.Add([&] { calls.push_back("old"); });
+    sub = e.Add([&] { calls.push_back("new"); });
+    moved = std::move(sub);
+  }  // the moved-from one goes, removing nothing
+  e.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
+  moved = Subscription();
+  EXPECT_FALSE(e.HasListeners());
+}
+
+// Subscriptions kept in a growing list move with it and stay added, on events of any type.
+TEST(SubscriptionTest, SubscriptionsMovedByAGrowingListStayAdded) {
+  Event<int> numbers;
+  UIEvent<> click;
+  std::vector<Subscription> subs;
+  int heard = 0;
+  for (int i = 0; i < 10; ++i) {
+    subs.push_back(numbers.Add([&](int) { ++heard; }));
+    subs.push_back(click.Add([&] { ++heard; }));
+  }
+  numbers.Invoke(1);
+  click.Invoke();
+  EXPECT_EQ(heard, 20);
+  subs.clear();
+  EXPECT_FALSE(numbers.HasListeners());
+  EXPECT_FALSE(click.HasListeners());
+}
+
+// The event goes first (a scene's control, a service at shutdown): the subscription must not
+// touch it afterwards.
+TEST(SubscriptionTest, EventDestroyedFirstLeavesSubscriptionsHarmless) {
+  Subscription reset;
+  Subscription destroyed;
+  Subscription assigned;
+  {
+    Event<int> e;
+    reset = e.Add([](int) {});
+    destroyed = e.Add([](int) {});
+    assigned = e.Add([](int) {});
+    EXPECT_TRUE(reset.Connected());
+  }
+  EXPECT_FALSE(reset.Connected());
+  reset.Reset();
+  assigned = Subscription();
+  Event<int> later;
+  int calls = 0;
+  destroyed = later.Add([&](int) { ++calls; });
+  later.Invoke(0);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(SubscriptionTest, ListenersMayDropTheirOwnOrAnotherSubscriptionDuringARaise) {
+  Event<> e;
+  std::vector<std::string> calls;
+  Subscription first;
+  Subscription second;
+  Subscription third;
+  first = e.Add([&] {
+    calls.push_back("first");
+    first.Reset();           // itself: still running, not called again
+    third = Subscription();  // a later one: not called this time
+  });
+  second = e.Add([&] {
+    calls.push_back("second");
+    second.Reset();
+  });
+  third = e.Add([&] { calls.push_back("third"); });
+  e.Invoke();
+  e.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(e.HasListeners());
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/single_instance.h"
 #include "engine_fixture.h"
 
 namespace engine::testing {
@@ -106,23 +107,15 @@ TEST_F(LifecycleTest, ComponentsUpdateInCreationOrder) {
 }
 
 // A single-instance component as the game defines them: a second one destroys its own object.
-class Single : public Component {
+class Single : public Component, public SingleInstance<Single> {
   ENGINE_COMPONENT(Single, Component)
- public:
-  static inline Single* Instance = nullptr;
 
  protected:
   void Awake() override {
-    if (Instance != nullptr && Instance != this) {
-      gameObject().world().Destroy(&gameObject());
-      return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     gameObject().world().DontDestroyOnLoad(&gameObject());
   }
-  void OnDestroy() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  void OnDestroy() override { ReleaseInstance(); }
 };
 
 TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDuplicateSingleInstanceRemovesItself) {
@@ -148,6 +141,24 @@ TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDuplicateSingleInstanceRemovesIt
   EXPECT_EQ(world().FindAllByName("Keeper").size(), 1u);
   EXPECT_EQ(world().FindAllByName("SceneThing").size(), 1u);
   EXPECT_EQ(builds, 2);
+  world().DestroyAll();
+  EXPECT_EQ(Single::Instance, nullptr);
+}
+
+TEST_F(LifecycleTest, SingleInstanceGoesBackToNobodyWhenDestroyedAndANewOneCanClaimIt) {
+  Single& first = world().CreateObject("First").AddComponent<Single>();
+  world().CreateObject("Second").AddComponent<Single>();
+  Frames(1);
+  EXPECT_EQ(Single::Instance, &first);
+  EXPECT_TRUE(world().FindAllByName("Second").empty());  // the duplicate took its object along
+
+  world().Destroy(&first.gameObject());
+  Frames(1);
+  EXPECT_EQ(Single::Instance, nullptr);
+
+  Single& third = world().CreateObject("Third").AddComponent<Single>();
+  Frames(1);
+  EXPECT_EQ(Single::Instance, &third);
   world().DestroyAll();
   EXPECT_EQ(Single::Instance, nullptr);
 }

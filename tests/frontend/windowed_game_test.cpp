@@ -94,7 +94,8 @@ TEST_F(WindowedGameTest, EscapeIsTheBackKeyForOneFrame) {
 
 TEST_F(WindowedGameTest, LosingTheFocusOrMinimisingTellsTheGameThePlayerLeft) {
   std::vector<bool> heard;
-  engine_.platform().onFocusChanged.Add([&](bool focused) { heard.push_back(focused); });
+  const engine::Subscription listening =
+      engine_.platform().onFocusChanged.Add([&](bool focused) { heard.push_back(focused); });
   for (Uint8 window : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
                        SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
     SDL_Event e{};

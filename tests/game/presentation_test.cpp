@@ -27,7 +27,6 @@ class TypewriterTest : public ::testing::Test {
     completes_ = TypewriterEffect::CompleteTextRevealed.Add(
         [this](bool) { completeFrames_.push_back(frame_ + 1); });
   }
-  ~TypewriterTest() override { TypewriterEffect::CompleteTextRevealed.Remove(completes_); }
 
   void Show(const std::string& text) {
     typer_->DisplayText = text;
@@ -54,7 +53,7 @@ class TypewriterTest : public ::testing::Test {
   engine::Engine engine_;
   engine::Text* label_ = nullptr;
   TypewriterEffect* typer_ = nullptr;
-  engine::ListenerId completes_ = 0;
+  engine::Subscription completes_;
   int frame_ = 0;
   int lastVisible_ = 0;
   std::vector<int> revealFrames_;

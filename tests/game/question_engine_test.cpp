@@ -42,12 +42,12 @@ TEST(GridConstraint, ColourCountToConstraint) {
 
 TEST_F(QuestionEngineTest, StartShowsTheGameCanvasAndTheFirstQuestionBeforeGameStart) {
   std::vector<GameState> seen;
-  auto id = GameplayManager::OnGameStateChanged.Add([&](GameState s) {
+  engine::Subscription listener = GameplayManager::OnGameStateChanged.Add([&](GameState s) {
     seen.push_back(s);
     EXPECT_EQ(gp().questionsAttempted, 1);  // the question is drawn before the state changes
   });
   hub().SetGameplayMode(0);
-  GameplayManager::OnGameStateChanged.Remove(id);
+  listener.Reset();
   EXPECT_EQ(seen, (std::vector<GameState>{GameState::GameStart}));
   EXPECT_EQ(gp().activeColors, 3);
   EXPECT_EQ(PanelManager::Instance->selectedPanel(), PanelTypes::Game);

@@ -149,7 +149,7 @@ TEST_F(PanelsTest, OnlyMenuClosesTheOtherCanvases) {
 
 TEST_F(PanelsTest, BadStateNameIsLoggedAndChangesNothing) {
   int raised = 0;
-  auto id = PanelManager::currentPanel.Add([&](PanelTypes) { ++raised; });
+  engine::Subscription listener = PanelManager::currentPanel.Add([&](PanelTypes) { ++raised; });
   for (const char* bad : {"menu", "Shop", ""}) {
     panels().SetCanvasState(bad);
     EXPECT_TRUE(engine_.log().Contains(
@@ -157,7 +157,7 @@ TEST_F(PanelsTest, BadStateNameIsLoggedAndChangesNothing) {
             "Invalid Scene State name, Please match the string value with the scene state name_") +
         bad));
   }
-  PanelManager::currentPanel.Remove(id);
+  listener.Reset();
   EXPECT_EQ(raised, 0);
   EXPECT_EQ(panels().selectedPanel(), PanelTypes::Menu);
 }
@@ -168,8 +168,8 @@ TEST_F(PanelsTest, ListenerAddedTwiceHearsEachSwitchTwice) {
   auto a = PanelManager::currentPanel.Add(f);
   auto b = PanelManager::currentPanel.Add(f);
   panels().SetCanvasState("Tutorial");
-  PanelManager::currentPanel.Remove(a);
-  PanelManager::currentPanel.Remove(b);
+  a.Reset();
+  b.Reset();
   EXPECT_EQ(heard, (std::vector<PanelTypes>{PanelTypes::Tutorial, PanelTypes::Tutorial}));
 }
 

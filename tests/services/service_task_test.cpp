@@ -53,7 +53,7 @@ TEST_F(ServiceTaskTest, SessionNormalisesTheAddressAndAnnouncesChanges) {
   BackendSession& session = BackendSession::Get();
   EXPECT_EQ(session.availability(), BackendSession::Availability::Starting);
   int changes = 0;
-  session.changed.Add([&] { ++changes; });
+  const engine::Subscription counting = session.changed.Add([&] { ++changes; });
   session.SetOnline("http://127.0.0.1:8080//");
   session.SetCredentials("u1", "tok");
   EXPECT_EQ(session.baseUrl(), "http://127.0.0.1:8080");
