@@ -7,6 +7,7 @@
 #include "data/notice_panel.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -98,7 +99,7 @@ void UserProfile::UpdateFields() {
 }
 
 void UserProfile::UpdateSignInLine() {
-  if (signInLine != nullptr) signInLine->SetText(LoginManager::SignInDescription());
+  if (signInLine != nullptr) signInLine->SetRawText(LoginManager::SignInDescription());
 }
 
 void UserProfile::UpdateStatsUI() {
@@ -108,10 +109,14 @@ void UserProfile::UpdateStatsUI() {
 }
 
 void UserProfile::OnStatsUpdated(int survive, int speed, int best) {
-  if (survivalScore != nullptr) survivalScore->SetText(std::to_string(survive));
-  if (BestStreak != nullptr) BestStreak->SetText(std::to_string(best));
+  if (survivalScore != nullptr) survivalScore->SetRawText(std::to_string(survive));
+  if (BestStreak != nullptr) BestStreak->SetRawText(std::to_string(best));
   if (speedScore != nullptr) {
-    speedScore->SetText(speed <= 86399 ? GameManager::FormatTime(speed, true) : "N/A");
+    if (speed <= 86399) {
+      speedScore->SetRawText(GameManager::FormatTime(speed, true));
+    } else {
+      speedScore->SetText("N/A");
+    }
   }
 }
 
@@ -145,8 +150,13 @@ void UserProfile::UpdateProfile() {
   const DBManager* db = DBManager::Instance;
   const bool unchanged = db != nullptr && name == db->userName;
   if (!unchanged && engine::Utf16Length(name) > userNameMaxLength) {
-    Notice(true, true,
-           "Username cannot be more than " + std::to_string(userNameMaxLength) + " characters.");
+    if (NoticePanel::Instance != nullptr) {
+      NoticePanel::Instance->UpdatePanelComposed(
+          true, true,
+          engine::TrPluralFormat("Username cannot be more than {count} character.",
+                                 "Username cannot be more than {count} characters.",
+                                 userNameMaxLength, fmt::arg("count", userNameMaxLength)));
+    }
     return;
   }
   Notice(true, false, "Updating User Profile...");
@@ -224,7 +234,7 @@ void UserProfile::DescribeOperations(engine::OperationTable& ops) {
 void Stats::UpdateStatsData(const std::string& type, const std::string& value,
                             const engine::Sprite* icon) {
   if (Stats_Type != nullptr) Stats_Type->SetText(type);
-  if (Stats_Value != nullptr) Stats_Value->SetText(value);
+  if (Stats_Value != nullptr) Stats_Value->SetRawText(value);
   if (Stats_Icon != nullptr) {
     Stats_Icon->sprite = icon;
     Stats_Icon->SetNativeSize();

@@ -77,7 +77,7 @@ void EndPanel::UpdateMeasuredLines(const GameRecord& game) {
     if (m.line != nullptr) m.line->SetActive(used);
     if (!used) continue;
     if (m.caption != nullptr) m.caption->SetText(lines[i].first);
-    if (m.figure != nullptr) m.figure->SetText(lines[i].second);
+    if (m.figure != nullptr) m.figure->SetRawText(lines[i].second);
   }
 }
 
@@ -119,7 +119,7 @@ void EndPanel::Inspect(nlohmann::ordered_json& out) const {
   nlohmann::ordered_json measured = nlohmann::ordered_json::object();
   for (const MeasuredLine& m : MeasuredLines) {
     if (m.line != nullptr && m.line->activeSelf() && m.caption != nullptr && m.figure != nullptr)
-      measured[m.caption->text()] = m.figure->text();
+      measured[m.caption->sourceText()] = m.figure->text();
   }
   out["Measured"] = measured;
   out["newBest"] = NewBestBadge != nullptr && NewBestBadge->activeSelf();

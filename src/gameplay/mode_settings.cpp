@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/tr.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "gameplay/game_mode_so.h"
@@ -24,8 +25,9 @@ std::string OneDecimal(float value) {
   return buf;
 }
 
-void SetLabel(engine::Text* label, const std::string& text) {
-  if (label != nullptr) label->SetText(text);
+// Figures, and texts composed here in the current language.
+void SetComposed(engine::Text* label, const std::string& text) {
+  if (label != nullptr) label->SetRawText(text);
 }
 
 // A whole number is the value with its fraction cut off.
@@ -99,13 +101,13 @@ void ModeSettings::UpdateAllSettings() {
 
 void ModeSettings::UpdateQuestionCount(int value) {
   if (changableMode != nullptr) changableMode->QuestionCount = value;
-  SetLabel(QuestionCount, std::to_string(value));
+  SetComposed(QuestionCount, std::to_string(value));
 }
 
 void ModeSettings::UpdateColorSettings(float value) {
   const int colors = ColorCountForStep(value);
   if (changableMode != nullptr) changableMode->colorCellCount = colors;
-  SetLabel(ColorCount, std::to_string(colors));
+  SetComposed(ColorCount, std::to_string(colors));
 }
 
 void ModeSettings::UpdateShuffleSettings(int value) {
@@ -113,17 +115,20 @@ void ModeSettings::UpdateShuffleSettings(int value) {
     changableMode->enableShuffling = value > 0;
     changableMode->shuffleInterval = value;
   }
-  SetLabel(ShuffleInterval, value <= 0 ? "Off" : std::to_string(value));
-  SetLabel(ShuffleIntervalInfo, value <= 0 ? "NOTE : Color Shuffling is Disabled"
-                                           : "NOTE: Shuffle Colors After Every " +
-                                                 std::to_string(value) + " Questions.");
+  SetComposed(ShuffleInterval, value <= 0 ? engine::Tr("Off") : std::to_string(value));
+  SetComposed(ShuffleIntervalInfo,
+              value <= 0 ? engine::Tr("NOTE : Color Shuffling is Disabled")
+                         : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Question.",
+                                                  "NOTE: Shuffle Colors After Every {count} Questions.",
+                                                  value, fmt::arg("count", value)));
 }
 
 void ModeSettings::UpdateQuestionSettings(float value) {
   if (changableMode != nullptr) changableMode->questionChangeInterval = value;
-  SetLabel(QuestionInterval, OneDecimal(value));
-  SetLabel(QuestionIntervalInfo,
-           "NOTE: Change the Question After Every " + OneDecimal(value) + " Seconds.");
+  SetComposed(QuestionInterval, OneDecimal(value));
+  SetComposed(QuestionIntervalInfo,
+              engine::TrFormat("NOTE: Change the Question After Every {seconds} Seconds.",
+                               fmt::arg("seconds", OneDecimal(value))));
 }
 
 void ModeSettings::UpdateDifficultySettings(int value) {
@@ -131,10 +136,13 @@ void ModeSettings::UpdateDifficultySettings(int value) {
     changableMode->enableDifficulty = value > 0;
     changableMode->difficultyIncrement = value;
   }
-  SetLabel(DifficultyInterval, value <= 0 ? "Off" : std::to_string(value));
-  SetLabel(DifficultyIntervalInfo, value <= 0 ? "NOTE : Difficulty Scaling is Disabled."
-                                              : "NOTE: Increase Difficulty After Every " +
-                                                    std::to_string(value) + " Questions.");
+  SetComposed(DifficultyInterval, value <= 0 ? engine::Tr("Off") : std::to_string(value));
+  SetComposed(DifficultyIntervalInfo,
+              value <= 0 ? engine::Tr("NOTE : Difficulty Scaling is Disabled.")
+                         : engine::TrPluralFormat(
+                               "NOTE: Increase Difficulty After Every {count} Question.",
+                               "NOTE: Increase Difficulty After Every {count} Questions.", value,
+                               fmt::arg("count", value)));
 }
 
 void ModeSettings::CloseSettingsMenu() {

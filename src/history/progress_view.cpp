@@ -6,6 +6,7 @@
 
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "gameplay/trial.h"
@@ -127,9 +128,12 @@ void ProgressView::Draw(Chart& chart, Metric metric, bool lowerIsBetter) {
     bar->color = static_cast<int>(i) == best ? bestColor : barColor;
   }
   if (chart.summary != nullptr) {
-    chart.summary->SetText(bestValue ? "Best " + Figure(metric, mode_, *bestValue) + "    Last " +
-                                           Figure(metric, mode_, *lastValue)
-                                     : std::string("\xE2\x80\x94"));
+    chart.summary->SetRawText(bestValue ? engine::TrFormat("Best {best}    Last {last}",
+                                                           fmt::arg("best", Figure(metric, mode_,
+                                                                                   *bestValue)),
+                                                           fmt::arg("last", Figure(metric, mode_,
+                                                                                   *lastValue)))
+                                        : std::string("\xE2\x80\x94"));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "data/db_manager.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/utf.h"
@@ -47,7 +48,11 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
   if (LoadMore != nullptr) LoadMore->SetActive(false);
   // A player with no entry yet: the local record stands in, without a rank.
   if (entry.Rank < 1 && entry.IsMine()) return LoadMineDefaultEntry(type);
-  if (Rank != nullptr) Rank->SetText(entry.Rank >= 1 ? entry.RankSuffix() : "N/A");
+  if (Rank != nullptr && entry.Rank >= 1) {
+    Rank->SetRawText(entry.RankSuffix());
+  } else if (Rank != nullptr) {
+    Rank->SetText("N/A");
+  }
   SetName(entry.Username, entry.IsMine() ? kYou : "");
   if (ProfilePic != nullptr) ProfilePic->texture = ProfilePicture(AvatarIndex(entry.Extra));
   const auto& icons = GameManager::Instance ? GameManager::Instance->RankIcons
@@ -62,8 +67,11 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
     Show(RankIcon, false);
   }
   if (Score != nullptr) {
-    Score->SetText(type != 0 ? "Best Score \n" + std::to_string(entry.Score)
-                             : "Best Time\n" + GameManager::FormatTime(entry.Score, true));
+    Score->SetRawText(type != 0 ? engine::TrFormat("Best Score \n{score}",
+                                                   fmt::arg("score", entry.Score))
+                                : engine::TrFormat("Best Time\n{time}",
+                                                   fmt::arg("time", GameManager::FormatTime(
+                                                                        entry.Score, true))));
   }
 }
 
@@ -99,7 +107,7 @@ bool LeaderboardCell::showsLoadMore() const {
 void LeaderboardCell::SetName(const std::string& name, const std::string& suffix) {
   if (Name == nullptr) return;
   fullName_ = name;
-  nameSuffix_ = suffix;
+  nameSuffix_ = suffix.empty() ? suffix : std::string(engine::Tr(suffix));
   fittedWidth_ = -1;
   FitName();
 }
@@ -114,7 +122,7 @@ void LeaderboardCell::Update(float) {
 void LeaderboardCell::FitName() {
   if (baseNameSize_ <= 0) baseNameSize_ = Name->fontSize();
   Name->SetFontSize(baseNameSize_);
-  Name->SetText(fullName_ + nameSuffix_);
+  Name->SetRawText(fullName_ + nameSuffix_);
   const float width = Name->transform().rect().w;
   if (width <= 0) return;
   fittedWidth_ = width;
@@ -127,7 +135,7 @@ void LeaderboardCell::FitName() {
     std::string cut;
     for (char32_t c : chars)
       engine::AppendUtf8(cut, c);
-    Name->SetText(cut + "\u2026" + nameSuffix_);
+    Name->SetRawText(cut + "\u2026" + nameSuffix_);
   }
 }
 

@@ -19,7 +19,7 @@ using tween::Ease;
 // ---- ButtonEvent ----
 
 void ButtonEvent::Awake() {
-  if (ButtonText != nullptr) OgString = ButtonText->text();
+  if (ButtonText != nullptr) OgString = ButtonText->sourceText();
   if (DisableOnStart) UpdateButtonStatus(false);
 }
 

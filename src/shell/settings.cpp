@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/tr.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -40,9 +41,10 @@ void Menu() {
 }  // namespace
 
 void Settings::Awake() {
-  if (gameVersion != nullptr) gameVersion->SetText("Version: " + engine::Application::version());
+  if (gameVersion != nullptr) gameVersion->SetRawText(
+        engine::TrFormat("Version: {version}", fmt::arg("version", engine::Application::version())));
   leaderboardManager = engine::Engine::Current()->world().FindComponent<LeaderboardManager>();
-  if (languageLabel != nullptr) languageLabel->SetText(services::Localization::Selected().name);
+  if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
 }
 
 void Settings::OnEnable() {
@@ -110,7 +112,11 @@ void Settings::NextLanguage() {
   while (i < all.size() && all[i].code != current.code)
     ++i;
   services::Localization::Select(all[(i + 1) % all.size()].code);
-  if (languageLabel != nullptr) languageLabel->SetText(services::Localization::Selected().name);
+  if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
+  if (gameVersion != nullptr) {
+    gameVersion->SetRawText(
+        engine::TrFormat("Version: {version}", fmt::arg("version", engine::Application::version())));
+  }
   UpdateLanguage();
 }
 
@@ -183,7 +189,8 @@ void Settings::ExportMyData() {
     NoticePanel* n = NoticePanel::Instance;
     if (!error.empty() || paths.empty()) {
       engine::Debug::LogError("Export failed: " + error);
-      if (n != nullptr) n->UpdatePanel(true, true, "Export failed: " + error);
+      if (n != nullptr) n->UpdatePanelComposed(true, true,
+                             engine::TrFormat("Export failed: {error}", fmt::arg("error", error)));
       return;
     }
     std::string list;
@@ -191,7 +198,9 @@ void Settings::ExportMyData() {
       list += (list.empty() ? "" : "\n") + p;
     engine::Clipboard::Set(list);
     engine::Debug::Log("Exported the history to " + list);
-    if (n != nullptr) n->UpdatePanel(true, true, "Your data is in:\n" + list + "\n(copied)");
+    if (n != nullptr) n->UpdatePanelComposed(true, true,
+                             engine::TrFormat("Your data is in:\n{files}\n(copied)",
+                                              fmt::arg("files", list)));
   });
 }
 
@@ -249,14 +258,21 @@ void Permissions::Start() {
 }
 
 void ShareGame::Awake() {
-  message_ =
+  ComposeMessage();
+}
+
+// In the language of the moment the player shares.
+void ShareGame::ComposeMessage() {
+  message_ = engine::TrFormat(
       "Put your brain to the test! Try 'Tintrix Effect' and see how sharp your mind really is! "
-      "Download now: " +
-      StaticStrings::RateUs;
+      "Download now: {link}",
+      fmt::arg("link", StaticStrings::RateUs));
 }
 
 void ShareGame::Share() {
-  const std::string told = services::PlatformServices::Share(message_, "Share via");
+  ComposeMessage();
+  const std::string told =
+      services::PlatformServices::Share(message_, engine::Tr("Share via"));
   if (!told.empty() && confirmation != nullptr)
     confirmation->ShowMessage(told, engine::Color::White());
 }

@@ -108,6 +108,7 @@ class ShareGame : public engine::Component {
   void Awake() override;
 
  private:
+  void ComposeMessage();
   std::string message_;
 };
 

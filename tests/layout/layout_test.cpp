@@ -1,5 +1,5 @@
-// Every screen of the game, laid out with the real fonts on each phone shape (and, as languages
-// arrive, in each language): no label's text may run out of its box or into a sibling's.
+// Every screen of the game, laid out with the real fonts on each phone shape and in each language:
+// no label's text may run out of its box or into a sibling's, and no text may miss the catalogue.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,6 +206,12 @@ TEST_P(LayoutTest, NoTextRunsOutOfItsBoxOrIntoASibling) {
     EXPECT_TRUE(faults.empty()) << screen.name << " at " << c.size.width << "x" << c.size.height
                                 << " in " << locale.code << ":\n"
                                 << Describe(faults);
+    std::string missed;
+    for (const std::string& text : game.engine().translator().missed())
+      missed += "  \"" + text + "\"\n";
+    EXPECT_TRUE(missed.empty()) << screen.name << " in " << locale.code
+                                << " shows texts its catalogue lacks:\n"
+                                << missed;
   }
 }
 
