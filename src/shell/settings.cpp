@@ -111,7 +111,12 @@ void Settings::NextLanguage() {
   std::size_t i = 0;
   while (i < all.size() && all[i].code != current.code)
     ++i;
-  services::Localization::Select(all[(i + 1) % all.size()].code);
+  SelectLanguage(all[(i + 1) % all.size()].code);
+}
+
+void Settings::SelectLanguage(std::string code) {
+  services::Localization::Select(code);
+  // Its own name, never translated; the version line is composed in the language.
   if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
   if (gameVersion != nullptr) {
     gameVersion->SetRawText(
@@ -230,6 +235,8 @@ void Settings::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("UpdateVibration", this, &Settings::UpdateVibration);
   ops.Add("UpdateNotification", this, &Settings::UpdateNotification);
   ops.Add("UpdateLanguage", this, &Settings::UpdateLanguage);
+  ops.Add("NextLanguage", this, &Settings::NextLanguage);
+  ops.Add("SelectLanguage", this, &Settings::SelectLanguage);
   ops.Add("OpenCredits", this, &Settings::OpenCredits);
   ops.Add("OpenAboutGame", this, &Settings::OpenAboutGame);
   ops.Add("OpenLeaderboardPanel", this, &Settings::OpenLeaderboardPanel);
