@@ -312,9 +312,9 @@ std::string LoginManager::SignInDescription() {
     return engine::TrFormat("Signed in as {email}", fmt::arg("email", user->Email));
   }
   if (user->ProviderId == "google") {
-    return engine::TrFormat("Signed in with Google as {name}",
-                            fmt::arg("name", user->DisplayName.empty() ? user->Email
-                                                                       : user->DisplayName));
+    return engine::TrFormat(
+        "Signed in with Google as {name}",
+        fmt::arg("name", user->DisplayName.empty() ? user->Email : user->DisplayName));
   }
   return engine::Tr("Signed in as a guest");
 }

@@ -117,10 +117,11 @@ void ModeSettings::UpdateShuffleSettings(int value) {
   }
   SetComposed(ShuffleInterval, value <= 0 ? engine::Tr("Off") : std::to_string(value));
   SetComposed(ShuffleIntervalInfo,
-              value <= 0 ? engine::Tr("NOTE : Color Shuffling is Disabled")
-                         : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Question.",
-                                                  "NOTE: Shuffle Colors After Every {count} Questions.",
-                                                  value, fmt::arg("count", value)));
+              value <= 0
+                  ? engine::Tr("NOTE : Color Shuffling is Disabled")
+                  : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Question.",
+                                           "NOTE: Shuffle Colors After Every {count} Questions.",
+                                           value, fmt::arg("count", value)));
 }
 
 void ModeSettings::UpdateQuestionSettings(float value) {

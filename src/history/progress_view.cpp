@@ -128,12 +128,11 @@ void ProgressView::Draw(Chart& chart, Metric metric, bool lowerIsBetter) {
     bar->color = static_cast<int>(i) == best ? bestColor : barColor;
   }
   if (chart.summary != nullptr) {
-    chart.summary->SetRawText(bestValue ? engine::TrFormat("Best {best}    Last {last}",
-                                                           fmt::arg("best", Figure(metric, mode_,
-                                                                                   *bestValue)),
-                                                           fmt::arg("last", Figure(metric, mode_,
-                                                                                   *lastValue)))
-                                        : std::string("\xE2\x80\x94"));
+    chart.summary->SetRawText(
+        bestValue ? engine::TrFormat("Best {best}    Last {last}",
+                                     fmt::arg("best", Figure(metric, mode_, *bestValue)),
+                                     fmt::arg("last", Figure(metric, mode_, *lastValue)))
+                  : std::string("\xE2\x80\x94"));
   }
 }
 

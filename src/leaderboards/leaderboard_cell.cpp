@@ -67,11 +67,10 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
     Show(RankIcon, false);
   }
   if (Score != nullptr) {
-    Score->SetRawText(type != 0 ? engine::TrFormat("Best Score \n{score}",
-                                                   fmt::arg("score", entry.Score))
-                                : engine::TrFormat("Best Time\n{time}",
-                                                   fmt::arg("time", GameManager::FormatTime(
-                                                                        entry.Score, true))));
+    Score->SetRawText(
+        type != 0 ? engine::TrFormat("Best Score \n{score}", fmt::arg("score", entry.Score))
+                  : engine::TrFormat("Best Time\n{time}",
+                                     fmt::arg("time", GameManager::FormatTime(entry.Score, true))));
   }
 }
 

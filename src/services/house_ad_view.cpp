@@ -116,7 +116,8 @@ void HouseAdView::BuildBanner(const HouseAdLook& look) {
   Words(&root, "Title", creative_.title, {40, 28}, {700, 60}, 44, ink, true);
   Words(&root, "Text", creative_.text, {40, -32}, {700, 60}, 32, ink.WithAlpha(0.8f), false);
   RectTransform& badge =
-      Words(&root, "Badge", engine::Tr("Ad"), {-50, 0}, {80, 50}, 28, ink.WithAlpha(0.6f), true).transform();
+      Words(&root, "Badge", engine::Tr("Ad"), {-50, 0}, {80, 50}, 28, ink.WithAlpha(0.6f), true)
+          .transform();
   badge.anchorMin = badge.anchorMax = {1, 0.5f};
 }
 
@@ -140,8 +141,8 @@ void HouseAdView::Build(const HouseAdLook& look) {
   picture.preserveAspect = true;
   picture.raycastTarget = false;
 
-  Words(&root, "Badge", engine::Tr(creative_.rewarded ? "Reward" : "Ad"), {-380, 860}, {200, 70}, 36,
-        ink.WithAlpha(0.7f), true);
+  Words(&root, "Badge", engine::Tr(creative_.rewarded ? "Reward" : "Ad"), {-380, 860}, {200, 70},
+        36, ink.WithAlpha(0.7f), true);
   Words(&root, "Title", creative_.title, {0, -100}, {900, 200}, 76, ink, true);
   Words(&root, "Text", creative_.text, {0, -290}, {860, 200}, 44, ink.WithAlpha(0.85f), false);
 
@@ -215,9 +216,9 @@ void HouseAdView::ShowStatus(double duration) {
   if (key == shownStatus_) return;
   shownStatus_ = key;
   if (creative_.rewarded) {
-    status_->SetRawText(rewardEarned_ ? engine::Tr("Reward earned")
-                                      : engine::TrFormat("Reward in {seconds} s",
-                                                         fmt::arg("seconds", left)));
+    status_->SetRawText(rewardEarned_
+                            ? engine::Tr("Reward earned")
+                            : engine::TrFormat("Reward in {seconds} s", fmt::arg("seconds", left)));
   } else {
     status_->SetRawText(
         left > 0 ? engine::TrFormat("Close in {seconds} s", fmt::arg("seconds", left)) : "");

@@ -7,7 +7,7 @@ namespace services {
 
 const std::vector<Localization::Locale>& Localization::Available() {
   static const std::vector<Locale> locales = {
-      {"en", "English"},  {"de", "Deutsch"},  {"fr", "Français"},   {"es", "Español"},
+      {"en", "English"},   {"de", "Deutsch"},  {"fr", "Français"},   {"es", "Español"},
       {"pt", "Português"}, {"it", "Italiano"}, {"nl", "Nederlands"},
   };
   return locales;

@@ -41,8 +41,9 @@ void Menu() {
 }  // namespace
 
 void Settings::Awake() {
-  if (gameVersion != nullptr) gameVersion->SetRawText(
-        engine::TrFormat("Version: {version}", fmt::arg("version", engine::Application::version())));
+  if (gameVersion != nullptr)
+    gameVersion->SetRawText(engine::TrFormat("Version: {version}",
+                                             fmt::arg("version", engine::Application::version())));
   leaderboardManager = engine::Engine::Current()->world().FindComponent<LeaderboardManager>();
   if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
 }
@@ -119,8 +120,8 @@ void Settings::SelectLanguage(std::string code) {
   // Its own name, never translated; the version line is composed in the language.
   if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
   if (gameVersion != nullptr) {
-    gameVersion->SetRawText(
-        engine::TrFormat("Version: {version}", fmt::arg("version", engine::Application::version())));
+    gameVersion->SetRawText(engine::TrFormat("Version: {version}",
+                                             fmt::arg("version", engine::Application::version())));
   }
   UpdateLanguage();
 }
@@ -194,8 +195,9 @@ void Settings::ExportMyData() {
     NoticePanel* n = NoticePanel::Instance;
     if (!error.empty() || paths.empty()) {
       engine::Debug::LogError("Export failed: " + error);
-      if (n != nullptr) n->UpdatePanelComposed(true, true,
-                             engine::TrFormat("Export failed: {error}", fmt::arg("error", error)));
+      if (n != nullptr)
+        n->UpdatePanelComposed(
+            true, true, engine::TrFormat("Export failed: {error}", fmt::arg("error", error)));
       return;
     }
     std::string list;
@@ -203,9 +205,10 @@ void Settings::ExportMyData() {
       list += (list.empty() ? "" : "\n") + p;
     engine::Clipboard::Set(list);
     engine::Debug::Log("Exported the history to " + list);
-    if (n != nullptr) n->UpdatePanelComposed(true, true,
-                             engine::TrFormat("Your data is in:\n{files}\n(copied)",
-                                              fmt::arg("files", list)));
+    if (n != nullptr)
+      n->UpdatePanelComposed(
+          true, true,
+          engine::TrFormat("Your data is in:\n{files}\n(copied)", fmt::arg("files", list)));
   });
 }
 
@@ -278,8 +281,7 @@ void ShareGame::ComposeMessage() {
 
 void ShareGame::Share() {
   ComposeMessage();
-  const std::string told =
-      services::PlatformServices::Share(message_, engine::Tr("Share via"));
+  const std::string told = services::PlatformServices::Share(message_, engine::Tr("Share via"));
   if (!told.empty() && confirmation != nullptr)
     confirmation->ShowMessage(told, engine::Color::White());
 }

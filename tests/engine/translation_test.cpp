@@ -86,8 +86,11 @@ class FixtureCatalogueTest : public TranslationTest {
 
 TEST_F(FixtureCatalogueTest, ThreePluralFormsArePickedByTheCatalogueRule) {
   ASSERT_TRUE(fixture_.Use("xx"));
-  for (auto [n, expected] : {std::pair{1L, "one:{count}"}, {3L, "few:{count}"},
-                             {11L, "many:{count}"}, {21L, "one:{count}"}, {25L, "many:{count}"}}) {
+  for (auto [n, expected] : {std::pair{1L, "one:{count}"},
+                             {3L, "few:{count}"},
+                             {11L, "many:{count}"},
+                             {21L, "one:{count}"},
+                             {25L, "many:{count}"}}) {
     EXPECT_STREQ(fixture_.TranslatePlural("{count} life left", "{count} lives left", n), expected)
         << n;
   }

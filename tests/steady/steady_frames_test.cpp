@@ -206,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
                                            Case{"Speed", Script::Speed, false},
                                            Case{"Survival", Script::Survival, false},
                                            Case{"PanelsInGerman", Script::Panels, false, "de"},
-                                           Case{"SurvivalInFrench", Script::Survival, false,
-                                                "fr"}),
+                                           Case{"SurvivalInFrench", Script::Survival, false, "fr"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The same with every frame drawn to an offscreen software target. Disabled until the front end
