@@ -33,8 +33,8 @@ void BM_SwitchLanguageOfLabels(benchmark::State& state) {
   o.httpWorkers = 1;
   o.autosaveSeconds = 0;
   engine::Engine e(o);
-  const char* texts[] = {"Settings", "Language", "Vibration", "Notifications", "Red", "Blue",
-                         "Practice", "Speed",    "Survival",  "Close"};
+  const char* texts[] = {"Settings", "Language", "Vibration", "Notifications", "Red",
+                         "Blue",     "Practice", "Speed",     "Survival",      "Close"};
   std::vector<engine::Text*> labels;
   for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
     auto& t = e.world().CreateObject("Label").AddComponent<engine::Text>();
