@@ -119,9 +119,10 @@ void AuthService::Throttle(const std::string& address, const std::string& email)
   int retryAfter = 0;
   if (!perAddress_.Allow(address, retryAfter) ||
       (!email.empty() && !perEmail_.Allow(NormalizeEmail(email), retryAfter))) {
-    throw ApiError(
-        429, "TOO_MANY_ATTEMPTS_TRY_LATER",
-        "Too many sign-in attempts; try again in " + std::to_string(retryAfter) + " seconds.");
+    throw ApiError::TooManyRequests(
+        "TOO_MANY_ATTEMPTS_TRY_LATER",
+        "Too many sign-in attempts; try again in " + std::to_string(retryAfter) + " seconds.",
+        retryAfter);
   }
 }
 

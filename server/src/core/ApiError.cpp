@@ -23,4 +23,10 @@ ApiError ApiError::NotFound(std::string code, std::string message) {
   return {404, std::move(code), std::move(message)};
 }
 
+ApiError ApiError::TooManyRequests(std::string code, std::string message, int retryAfter) {
+  ApiError error(429, std::move(code), std::move(message));
+  error.retryAfter_ = retryAfter;
+  return error;
+}
+
 }  // namespace tintrix::server

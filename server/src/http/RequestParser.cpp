@@ -40,7 +40,10 @@ void RequestParser::CheckHeader() {
 }
 
 RequestParser::State RequestParser::Feed(std::string& input) {
-  while (state_ != State::kComplete && state_ != State::kFailed && !input.empty()) {
+  // Consumed bytes are dropped once at the end: erasing after every piece (a chunk, say) would
+  // move the rest of a long pipelined input again and again.
+  std::size_t consumed = 0;
+  while (state_ != State::kComplete && state_ != State::kFailed && consumed < input.size()) {
     if (!beast_->parser) {
       auto& parser = beast_->parser.emplace();
       parser.header_limit(static_cast<std::uint32_t>(limits_.maxHeaderBytes));
@@ -49,8 +52,9 @@ RequestParser::State RequestParser::Feed(std::string& input) {
     }
     auto& parser = *beast_->parser;
     boost::system::error_code error;
-    const std::size_t used = parser.put(boost::asio::buffer(input.data(), input.size()), error);
-    input.erase(0, used);
+    const std::size_t used =
+        parser.put(boost::asio::buffer(input.data() + consumed, input.size() - consumed), error);
+    consumed += used;
     if (error == http::error::need_more) break;
     if (error == http::error::header_limit) {
       Fail(431, "HEADERS_TOO_LARGE", "The request's header is too large.");
@@ -67,6 +71,7 @@ RequestParser::State RequestParser::Feed(std::string& input) {
     if (state_ != State::kFailed && parser.is_done()) state_ = State::kComplete;
     if (used == 0 && state_ != State::kComplete && state_ != State::kFailed) break;
   }
+  input.erase(0, consumed);
   return state_;
 }
 

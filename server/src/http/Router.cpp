@@ -1,6 +1,7 @@
 #include "http/Router.h"
 
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "core/ApiError.h"
@@ -60,7 +61,11 @@ Response Router::Dispatch(const Request& request) const {
     try {
       return route.handler(request, match);
     } catch (const ApiError& error) {
-      return Response::Error(error.Status(), error.Code(), error.what());
+      Response response = Response::Error(error.Status(), error.Code(), error.what());
+      if (error.RetryAfter() > 0) {
+        response.headers.emplace_back("Retry-After", std::to_string(error.RetryAfter()));
+      }
+      return response;
     } catch (const StorageError& error) {
       logger_.Error("database error on " + request.method + " " + request.path + ": " +
                     error.what());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "crypto/AccessTokens.h"
@@ -227,6 +228,9 @@ TEST_P(RateLimitedAuthApi, SignInAttemptsAreLimitedPerEmailAndPerAddress) {
   const HttpResult limited = SignIn("ANN@example.com", "whatever");
   EXPECT_EQ(limited.status, 429);
   EXPECT_EQ(limited.Error(), "TOO_MANY_ATTEMPTS_TRY_LATER");
+  const int retryAfter = std::atoi(limited.Header("Retry-After").c_str());
+  EXPECT_GE(retryAfter, 1);
+  EXPECT_LE(retryAfter, 60);
   // Two more attempts for other addresses exhaust this client address's five.
   EXPECT_EQ(SignIn("bob@example.com", "whatever").status, 404);
   EXPECT_EQ(Http().Post("/v1/auth/anonymous", "").status, 429);
