@@ -252,7 +252,7 @@ void LoginManager::UpdateUserBaseData(const std::string& id, const std::string& 
     db->UpdatePlayerData(id, db->profilePictureIndex, name, db->SurvivalScore, db->BestStreak,
                          db->SpeedScore);
   }
-  if (statusLabel != nullptr) statusLabel->SetRawText(SignInDescription());
+  if (statusLabel != nullptr) statusLabel->SetComposedText(SignInDescription);
   if (GameManager::Instance != nullptr && GameManager::Instance->userProfile != nullptr)
     GameManager::Instance->userProfile->UpdateSignInLine();
 }
@@ -288,7 +288,7 @@ void LoginManager::UserDataSaveCompleted(const services::DataSnapshot&) {
 
 void LoginManager::OpenAccountPanels() {
   Login_Register(false);
-  if (statusLabel != nullptr) statusLabel->SetRawText(SignInDescription());
+  if (statusLabel != nullptr) statusLabel->SetComposedText(SignInDescription);
   if (accountCanvas != nullptr) accountCanvas->SetActive(true);
 }
 

@@ -99,7 +99,7 @@ void UserProfile::UpdateFields() {
 }
 
 void UserProfile::UpdateSignInLine() {
-  if (signInLine != nullptr) signInLine->SetRawText(LoginManager::SignInDescription());
+  if (signInLine != nullptr) signInLine->SetComposedText(LoginManager::SignInDescription);
 }
 
 void UserProfile::UpdateStatsUI() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -25,9 +26,12 @@ std::string OneDecimal(float value) {
   return buf;
 }
 
-// Figures, and texts composed here in the current language.
-void SetComposed(engine::Text* label, const std::string& text) {
-  if (label != nullptr) label->SetRawText(text);
+void SetFigure(engine::Text* label, const std::string& figure) {
+  if (label != nullptr) label->SetRawText(figure);
+}
+// Composed in the current language, and again after a switch.
+void SetComposed(engine::Text* label, std::function<std::string()> compose) {
+  if (label != nullptr) label->SetComposedText(std::move(compose));
 }
 
 // A whole number is the value with its fraction cut off.
@@ -101,13 +105,13 @@ void ModeSettings::UpdateAllSettings() {
 
 void ModeSettings::UpdateQuestionCount(int value) {
   if (changableMode != nullptr) changableMode->QuestionCount = value;
-  SetComposed(QuestionCount, std::to_string(value));
+  SetFigure(QuestionCount, std::to_string(value));
 }
 
 void ModeSettings::UpdateColorSettings(float value) {
   const int colors = ColorCountForStep(value);
   if (changableMode != nullptr) changableMode->colorCellCount = colors;
-  SetComposed(ColorCount, std::to_string(colors));
+  SetFigure(ColorCount, std::to_string(colors));
 }
 
 void ModeSettings::UpdateShuffleSettings(int value) {
@@ -115,21 +119,24 @@ void ModeSettings::UpdateShuffleSettings(int value) {
     changableMode->enableShuffling = value > 0;
     changableMode->shuffleInterval = value;
   }
-  SetComposed(ShuffleInterval, value <= 0 ? engine::Tr("Off") : std::to_string(value));
-  SetComposed(ShuffleIntervalInfo,
-              value <= 0
-                  ? engine::Tr("NOTE : Color Shuffling is Disabled")
-                  : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Question.",
-                                           "NOTE: Shuffle Colors After Every {count} Questions.",
-                                           value, fmt::arg("count", value)));
+  SetComposed(ShuffleInterval,
+              [value] { return value <= 0 ? engine::Tr("Off") : std::to_string(value); });
+  SetComposed(ShuffleIntervalInfo, [value] {
+    return value <= 0
+               ? engine::Tr("NOTE : Color Shuffling is Disabled")
+               : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Question.",
+                                        "NOTE: Shuffle Colors After Every {count} Questions.",
+                                        value, fmt::arg("count", value));
+  });
 }
 
 void ModeSettings::UpdateQuestionSettings(float value) {
   if (changableMode != nullptr) changableMode->questionChangeInterval = value;
-  SetComposed(QuestionInterval, OneDecimal(value));
-  SetComposed(QuestionIntervalInfo,
-              engine::TrFormat("NOTE: Change the Question After Every {seconds} Seconds.",
-                               fmt::arg("seconds", OneDecimal(value))));
+  SetFigure(QuestionInterval, OneDecimal(value));
+  SetComposed(QuestionIntervalInfo, [seconds = OneDecimal(value)] {
+    return engine::TrFormat("NOTE: Change the Question After Every {seconds} Seconds.",
+                            fmt::arg("seconds", seconds));
+  });
 }
 
 void ModeSettings::UpdateDifficultySettings(int value) {
@@ -137,13 +144,15 @@ void ModeSettings::UpdateDifficultySettings(int value) {
     changableMode->enableDifficulty = value > 0;
     changableMode->difficultyIncrement = value;
   }
-  SetComposed(DifficultyInterval, value <= 0 ? engine::Tr("Off") : std::to_string(value));
-  SetComposed(DifficultyIntervalInfo,
-              value <= 0 ? engine::Tr("NOTE : Difficulty Scaling is Disabled.")
-                         : engine::TrPluralFormat(
-                               "NOTE: Increase Difficulty After Every {count} Question.",
-                               "NOTE: Increase Difficulty After Every {count} Questions.", value,
-                               fmt::arg("count", value)));
+  SetComposed(DifficultyInterval,
+              [value] { return value <= 0 ? engine::Tr("Off") : std::to_string(value); });
+  SetComposed(DifficultyIntervalInfo, [value] {
+    return value <= 0
+               ? engine::Tr("NOTE : Difficulty Scaling is Disabled.")
+               : engine::TrPluralFormat("NOTE: Increase Difficulty After Every {count} Question.",
+                                        "NOTE: Increase Difficulty After Every {count} Questions.",
+                                        value, fmt::arg("count", value));
+  });
 }
 
 void ModeSettings::CloseSettingsMenu() {

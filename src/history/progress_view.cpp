@@ -128,11 +128,15 @@ void ProgressView::Draw(Chart& chart, Metric metric, bool lowerIsBetter) {
     bar->color = static_cast<int>(i) == best ? bestColor : barColor;
   }
   if (chart.summary != nullptr) {
-    chart.summary->SetRawText(
-        bestValue ? engine::TrFormat("Best {best}    Last {last}",
-                                     fmt::arg("best", Figure(metric, mode_, *bestValue)),
-                                     fmt::arg("last", Figure(metric, mode_, *lastValue)))
-                  : std::string("\xE2\x80\x94"));
+    if (bestValue) {
+      chart.summary->SetComposedText(
+          [best = Figure(metric, mode_, *bestValue), last = Figure(metric, mode_, *lastValue)] {
+            return engine::TrFormat("Best {best}    Last {last}", fmt::arg("best", best),
+                                    fmt::arg("last", last));
+          });
+    } else {
+      chart.summary->SetRawText("\xE2\x80\x94");
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "accounts/user_profile.h"
 #include "data/db_manager.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/tr.h"
@@ -49,7 +50,7 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
   // A player with no entry yet: the local record stands in, without a rank.
   if (entry.Rank < 1 && entry.IsMine()) return LoadMineDefaultEntry(type);
   if (Rank != nullptr && entry.Rank >= 1) {
-    Rank->SetRawText(entry.RankSuffix());
+    Rank->SetComposedText([rank = entry.Rank] { return services::OrdinalRank(rank); });
   } else if (Rank != nullptr) {
     Rank->SetText("N/A");
   }
@@ -67,10 +68,11 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
     Show(RankIcon, false);
   }
   if (Score != nullptr) {
-    Score->SetRawText(
-        type != 0 ? engine::TrFormat("Best Score \n{score}", fmt::arg("score", entry.Score))
-                  : engine::TrFormat("Best Time\n{time}",
-                                     fmt::arg("time", GameManager::FormatTime(entry.Score, true))));
+    Score->SetComposedText([type, score = entry.Score] {
+      return type != 0 ? engine::TrFormat("Best Score \n{score}", fmt::arg("score", score))
+                       : engine::TrFormat("Best Time\n{time}",
+                                          fmt::arg("time", GameManager::FormatTime(score, true)));
+    });
   }
 }
 
@@ -106,14 +108,18 @@ bool LeaderboardCell::showsLoadMore() const {
 void LeaderboardCell::SetName(const std::string& name, const std::string& suffix) {
   if (Name == nullptr) return;
   fullName_ = name;
-  nameSuffix_ = suffix.empty() ? suffix : std::string(engine::Tr(suffix));
+  suffixSource_ = suffix;
   fittedWidth_ = -1;
   FitName();
 }
 
 // The row's width is known once the list has laid it out.
 void LeaderboardCell::Update(float) {
-  if (Name != nullptr && Name->transform().rect().w != fittedWidth_) FitName();
+  if (Name == nullptr) return;
+  if (Name->transform().rect().w != fittedWidth_ ||
+      engine::Engine::Current()->translator().version() != fittedLanguage_) {
+    FitName();
+  }
 }
 
 // Long names shrink, down to a point, and are then cut with an ellipsis (the " (YOU)" mark
@@ -121,6 +127,8 @@ void LeaderboardCell::Update(float) {
 void LeaderboardCell::FitName() {
   if (baseNameSize_ <= 0) baseNameSize_ = Name->fontSize();
   Name->SetFontSize(baseNameSize_);
+  fittedLanguage_ = engine::Engine::Current()->translator().version();
+  nameSuffix_ = suffixSource_.empty() ? suffixSource_ : std::string(engine::Tr(suffixSource_));
   Name->SetRawText(fullName_ + nameSuffix_);
   const float width = Name->transform().rect().w;
   if (width <= 0) return;

@@ -41,9 +41,11 @@ void Menu() {
 }  // namespace
 
 void Settings::Awake() {
-  if (gameVersion != nullptr)
-    gameVersion->SetRawText(engine::TrFormat("Version: {version}",
-                                             fmt::arg("version", engine::Application::version())));
+  if (gameVersion != nullptr) {
+    gameVersion->SetComposedText([version = engine::Application::version()] {
+      return engine::TrFormat("Version: {version}", fmt::arg("version", version));
+    });
+  }
   leaderboardManager = engine::Engine::Current()->world().FindComponent<LeaderboardManager>();
   if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
 }
@@ -117,12 +119,8 @@ void Settings::NextLanguage() {
 
 void Settings::SelectLanguage(std::string code) {
   services::Localization::Select(code);
-  // Its own name, never translated; the version line is composed in the language.
+  // Its own name, never translated.
   if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
-  if (gameVersion != nullptr) {
-    gameVersion->SetRawText(engine::TrFormat("Version: {version}",
-                                             fmt::arg("version", engine::Application::version())));
-  }
   UpdateLanguage();
 }
 

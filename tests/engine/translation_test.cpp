@@ -37,6 +37,24 @@ TEST_F(TranslationTest, ALabelShowsItsTextInTheCurrentLanguageAndFollowsEverySwi
   EXPECT_EQ(word.text(), "Red");
 }
 
+TEST_F(TranslationTest, AComposedTextIsComposedAgainAfterASwitch) {
+  Text& line = world().CreateObject("Version").AddComponent<Text>();
+  int composed = 0;
+  line.SetComposedText([&composed] {
+    ++composed;
+    return TrFormat("Version: {version}", fmt::arg("version", "1.2.3"));
+  });
+  EXPECT_EQ(line.text(), "Version: 1.2.3");
+  ASSERT_TRUE(translator().Use("fr"));
+  EXPECT_EQ(line.text(), "Version : 1.2.3");
+  EXPECT_EQ(line.text(), "Version : 1.2.3");
+  EXPECT_EQ(composed, 2);  // once when set, once after the switch
+  line.SetRawText("plain");
+  ASSERT_TRUE(translator().Use("de"));
+  EXPECT_EQ(line.text(), "plain");
+  EXPECT_EQ(composed, 2);
+}
+
 TEST_F(TranslationTest, RawTextsAndFiguresAreNeverLookedUp) {
   ASSERT_TRUE(translator().Use("de"));
   Text& name = world().CreateObject("Name").AddComponent<Text>();

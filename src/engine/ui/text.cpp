@@ -43,6 +43,7 @@ void Text::SetText(std::string_view source) {
     FollowLanguage();
     return;
   }
+  compose_ = nullptr;
   source_.assign(source);
   translated_ = true;
   Engine* engine = Engine::Current();
@@ -52,11 +53,19 @@ void Text::SetText(std::string_view source) {
 }
 
 void Text::SetRawText(std::string_view text) {
+  compose_ = nullptr;
   if (!translated_ && text == text_) return;
   translated_ = false;
   source_.clear();
   text_.assign(text);
   dirty_ = true;
+}
+
+void Text::SetComposedText(std::function<std::string()> compose) {
+  SetRawText(compose ? compose() : std::string());
+  compose_ = std::move(compose);
+  Engine* engine = Engine::Current();
+  language_ = engine != nullptr ? engine->translator().version() : 0;
 }
 
 const std::string& Text::text() const {
@@ -65,13 +74,19 @@ const std::string& Text::text() const {
 }
 
 void Text::FollowLanguage() const {
-  if (!translated_) return;
+  if (!translated_ && !compose_) return;
   Engine* engine = Engine::Current();
   if (engine == nullptr || engine->translator().version() == language_) return;
   language_ = engine->translator().version();
-  const char* shown = engine->translator().Translate(source_);
-  if (shown == text_) return;
-  text_.assign(shown);
+  if (compose_) {
+    std::string shown = compose_();
+    if (shown == text_) return;
+    text_ = std::move(shown);
+  } else {
+    const char* shown = engine->translator().Translate(source_);
+    if (shown == text_) return;
+    text_.assign(shown);
+  }
   dirty_ = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ class Text : public Graphic {
   void SetText(std::string_view source);
   // Shown exactly as given, never looked up: names, figures, texts already translated.
   void SetRawText(std::string_view text);
+  // A text composed in the current language (names and figures in a translated phrase, see
+  // engine/tr.h): `compose` runs now and again after each switch of language. It should capture
+  // values, not objects that may go before the label.
+  void SetComposedText(std::function<std::string()> compose);
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
   TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -92,6 +97,7 @@ class Text : public Graphic {
 
   std::string source_;
   bool translated_ = false;
+  std::function<std::string()> compose_;
   mutable unsigned language_ = 0;  // the translator's version the shown text belongs to
   mutable std::string text_;
   float fontSize_ = 48;
