@@ -10,6 +10,7 @@
 #include "accounts/user_profile.h"
 #include "ads/rate_us.h"
 #include "data/db_manager.h"
+#include "data/notice_panel.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
@@ -18,6 +19,7 @@
 #include "gameplay/in_game_setting.h"
 #include "gameplay/watch_ad.h"
 #include "layout_check.h"
+#include "scenes/persistent_objects.h"
 #include "scenes/scenes.h"
 #include "services/localization.h"
 #include "shell/game_manager.h"
@@ -150,6 +152,26 @@ const std::vector<Screen>& Screens() {
          g.Seconds(0.6);
        }},
       {"Settings", [](Game& g) { g.Click("MenuCanvas/Content/BottomBar/SettingsButton"); }},
+      {"AccountPanels",
+       [](Game& g) {
+         scenes::EnsureLoginPanels(g.engine().world());  // the loader scene builds them
+         g.Click("MenuCanvas/Content/BottomBar/SettingsButton");
+         g.Click("SettingsCanvas/Layer/Box/AccountButton");
+       }},
+      {"AccountEmail",
+       [](Game& g) {
+         scenes::EnsureLoginPanels(g.engine().world());
+         g.Click("MenuCanvas/Content/BottomBar/SettingsButton");
+         g.Click("SettingsCanvas/Layer/Box/AccountButton");
+         g.Click("AccountCanvas/Panels/Box/FirstPanel/EmailButton");
+       }},
+      {"SignInNotice",
+       [](Game& g) {
+         // The longest of the account notices.
+         tintrix::NoticePanel::Instance->UpdatePanel(true, true,
+                                                     "Missing Third party access token");
+         g.Seconds(0.6);
+       }},
       {"Credits",
        [](Game& g) {
          g.Click("MenuCanvas/Content/BottomBar/SettingsButton");
