@@ -11,28 +11,32 @@ namespace scenes {
 
 using namespace engine;
 
-GameObject& PopUpLayer(World& w, GameObject* parent, const std::string& name, Vec2 boxSize,
-                       GameObject** box, tintrix::PanelPopUp** pop) {
+namespace {
+constexpr float kTitleBelowTop = 100;  // the title's centre under the box's top edge
+constexpr float kTitleHeight = 120;
+constexpr float kTitleInset = 50;  // on each side
+}  // namespace
+
+PopUp PopUpLayer(World& w, GameObject* parent, const std::string& name, Vec2 boxSize) {
   GameObject& layer = w.CreateObject(name, parent);
   layer.transform().Stretch();
   layer.AddComponent<Image>().color = style::kOverlay;
-  Image& b = ui::Panel(w, &layer, "Box", {0, 0}, boxSize, style::kPanel, style::kRadiusLarge);
-  tintrix::PanelPopUp& p = b.gameObject().AddComponent<tintrix::PanelPopUp>();
-  p.OriginalScale = {0.6f, 0.6f, 1};
-  if (box != nullptr) *box = &b.gameObject();
-  if (pop != nullptr) *pop = &p;
-  return layer;
+  Image& box = ui::Panel(w, &layer, "Box", {.size = boxSize, .radius = style::kRadiusLarge});
+  tintrix::PanelPopUp& pop = box.gameObject().AddComponent<tintrix::PanelPopUp>();
+  pop.OriginalScale = {0.6f, 0.6f, 1};
+  return {layer, box.gameObject(), pop};
 }
 
-GameObject& PopUpCanvas(World& w, const std::string& name, const std::string& title, Vec2 boxSize,
-                        GameObject** box, tintrix::PanelPopUp** pop) {
+PopUp PopUpCanvas(World& w, const std::string& name, const std::string& title, Vec2 boxSize) {
   GameObject& canvas = ui::CanvasRoot(w, name, kOverMenuSorting, false);
-  GameObject* b = nullptr;
-  PopUpLayer(w, &canvas, "Layer", boxSize, &b, pop);
-  ui::Label(w, b, "Title", title, {0, boxSize.y / 2 - 100}, {boxSize.x - 100, 120},
-            style::kFontHeading, style::kText, TextAnchor::MiddleCenter, true);
-  if (box != nullptr) *box = b;
-  return canvas;
+  const PopUp layer = PopUpLayer(w, &canvas, "Layer", boxSize);
+  ui::Label(w, &layer.box, "Title",
+            {.text = title,
+             .pos = {0, boxSize.y / 2 - kTitleBelowTop},
+             .size = {boxSize.x - 2 * kTitleInset, kTitleHeight},
+             .fontSize = style::kFontHeading,
+             .bold = true});
+  return {canvas, layer.box, layer.pop};
 }
 
 }  // namespace scenes

@@ -19,13 +19,18 @@ namespace scenes {
 inline constexpr int kOverMenuSorting = 20;
 inline constexpr int kBoxOverBoxSorting = 25;
 
-// A canvas over the menu: a dimmed backdrop and a box in the middle that pops in when shown.
-engine::GameObject& PopUpCanvas(engine::World& w, const std::string& name, const std::string& title,
-                                engine::Vec2 boxSize, engine::GameObject** box,
-                                tintrix::PanelPopUp** pop);
+// The pieces of a pop-up: what is shown and hidden, the box in the middle, and what pops the box.
+struct PopUp {
+  engine::GameObject& root;
+  engine::GameObject& box;
+  tintrix::PanelPopUp& pop;
+};
+
+// A canvas over the menu: a dimmed backdrop and a titled box in the middle that pops in when shown.
+PopUp PopUpCanvas(engine::World& w, const std::string& name, const std::string& title,
+                  engine::Vec2 boxSize);
 // A dimmed, raycast-blocking layer with its own popping box, inside a parent.
-engine::GameObject& PopUpLayer(engine::World& w, engine::GameObject* parent,
-                               const std::string& name, engine::Vec2 boxSize,
-                               engine::GameObject** box, tintrix::PanelPopUp** pop);
+PopUp PopUpLayer(engine::World& w, engine::GameObject* parent, const std::string& name,
+                 engine::Vec2 boxSize);
 
 }  // namespace scenes

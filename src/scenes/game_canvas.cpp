@@ -44,23 +44,117 @@ using namespace engine;
 using namespace tintrix;
 
 namespace {
+constexpr int kGameSorting = 10;  // over the menu, under the canvases over it
+// The top bar: the pause button, the questions left or the lives, and the score.
 constexpr float kTopBarHeight = 220;
+constexpr Vec2 kTopBar{1040, kTopBarHeight};
+constexpr Vec2 kPausePos{-440, 0};
+constexpr float kPauseButton = 130;
+constexpr float kCounterX = -60;  // the questions left, or the lives in their place
+constexpr float kQuestionsWidth = 300;
+constexpr float kLivesWidth = 400;
+constexpr float kLivesHeight = 120;
+constexpr float kScoreX = 250;
+constexpr float kScoreWidth = 360;
+// A caption over a counting figure, as the score and the questions left show them.
+constexpr float kCaptionY = 36;
+constexpr float kCaptionHeight = 70;
+constexpr float kFigureY = -34;
+constexpr float kFigureHeight = 90;
+constexpr float kFigureFont = 76;
+// The question: instruction, the word on its panel, and the timer bar under the top bar.
 constexpr float kTimerY = -250;  // from the top, just under the top bar
 constexpr Vec2 kTimerSize{900, 26};
 constexpr float kTypeTextY = 470;
+constexpr Vec2 kTypeText{900, 120};
 constexpr Vec2 kWordPanelSize{920, 280};
 constexpr float kWordPanelY = 200;
+constexpr float kWordFont = 140;
+constexpr Vec2 kInkSymbol{84, 84};
+// Floating messages: the verdict in the middle, the points under the score.
+constexpr Vec2 kFloater{700, 140};
+constexpr Vec2 kMessagePos{0, 10};
+constexpr float kMessageFont = 64;
+constexpr Vec2 kScoreFloaterPos{kScoreX, -272};  // under the timer
+constexpr float kScoreFloaterFont = 56;
+constexpr Vec3 kFloaterRestScale{0.6f, 0.6f, 1};
+// The grid of cells.
 constexpr float kGridY = -380;
 constexpr Vec2 kGridSize{1000, 760};
 constexpr Vec2 kCellSize{220, 220};
 constexpr Vec2 kCellSpacing{32, 32};
 constexpr float kCellRadius = 40;
+constexpr Vec2 kCellSymbol{96, 96};
+constexpr float kKeyHint = 52;
+constexpr float kKeyHintInset = 34;  // of the badge's centre from the cell's top left corner
+constexpr float kKeyHintFont = 34;
 constexpr int kLifeMarkers = 3;
 constexpr float kLifeSpacing = 110;
 constexpr Vec2 kLifeSize{84, 84};
-constexpr Vec2 kDialog{900, 1180};
+// The dialogs over the game.
 // The end panel also shows what the game measured, under its statistics.
 constexpr Vec2 kEndDialog{900, 1420};
+constexpr Vec2 kDialogButton{360, 140};
+constexpr float kDialogButtonX = 200;  // of a pair of buttons, either side of the centre
+// The end panel's rows of statistics and, under them, the lines of what the game measured.
+constexpr float kEndTitleY = 610;
+constexpr Vec2 kEndTitle{800, 120};
+constexpr int kStatRows = 4;
+constexpr float kStatTop = 380;
+constexpr float kStatHeight = 150;  // a row's step; the rows are a gap less tall
+constexpr float kStatGap = 20;
+constexpr float kStatWidth = 800;
+constexpr Vec2 kStatIconPos{-330, 0};
+constexpr Vec2 kStatIcon{90, 90};
+constexpr Vec2 kStatTypePos{-70, 0};  // a clear gap after the badge, which ends at -285
+constexpr Vec2 kStatType{380, 100};
+constexpr float kStatTypeFont = 36;
+constexpr Vec2 kStatValuePos{225, 0};
+constexpr Vec2 kStatValue{310, 100};
+constexpr float kStatValueFont = 50;
+constexpr float kMeasuredTop = -200;
+constexpr float kMeasuredHeight = 62;  // a line's step; the lines are a gap less tall
+constexpr float kMeasuredGap = 6;
+constexpr float kMeasuredCaptionX = -170;
+constexpr float kMeasuredCaptionWidth = 460;
+constexpr float kMeasuredFigureX = 230;
+constexpr float kMeasuredFigureWidth = 340;
+constexpr Vec2 kNewBestPos{0, 500};
+constexpr Vec2 kNewBest{360, 70};
+constexpr float kNewBestTextWidth = 340;
+constexpr float kEndButtonsY = -580;
+// The extra-life offer: its countdown and bar, the watch and close buttons.
+constexpr Vec2 kOfferDialog{900, 1000};
+constexpr Vec2 kOfferTitlePos{0, 380};
+constexpr Vec2 kDialogTitle{800, 110};
+constexpr Vec2 kOfferTextPos{0, 270};
+constexpr Vec2 kOfferText{780, 100};
+constexpr Vec2 kCountdownPanelPos{0, 40};
+constexpr Vec2 kCountdownPanel{700, 300};
+constexpr Vec2 kCountdownPos{0, 40};
+constexpr Vec2 kCountdown{300, 220};
+constexpr float kCountdownFont = 180;
+constexpr Vec2 kCountdownBarPos{0, -110};
+constexpr Vec2 kCountdownBar{600, 26};
+constexpr float kWideButtonWidth = 560;
+constexpr Vec2 kWatchPos{0, -230};
+constexpr Vec2 kWatchButton{kWideButtonWidth, 140};
+constexpr Vec2 kNoThanksPos{0, -400};
+constexpr Vec2 kNoThanksButton{kWideButtonWidth, 120};
+// The pause menu: rows of icon and control, then resume and leave.
+constexpr Vec2 kPauseDialog{880, 1000};
+constexpr Vec2 kPauseTitlePos{0, 400};
+constexpr Vec2 kPauseTitle{700, 110};
+constexpr float kPauseRowTop = 230;
+constexpr float kPauseRowGap = 140;
+constexpr float kPauseIconX = -340;
+constexpr Vec2 kPauseIcon{90, 90};
+constexpr float kPauseSliderX = 60;
+constexpr Vec2 kPauseSlider{560, 30};
+constexpr Vec2 kResumePos{0, -230};
+constexpr Vec2 kResumeButton{kWideButtonWidth, 130};
+constexpr Vec2 kLeavePos{0, -390};
+constexpr Vec2 kLeaveButton{kWideButtonWidth, 120};
 
 GameObject& TopAnchored(World& w, GameObject* parent, const std::string& name, float y, Vec2 size) {
   GameObject& o = ui::Node(w, parent, name, {0, y}, size);
@@ -91,15 +185,20 @@ GameObject& MakeCell(World& w, GameObject* parent) {
   button.pressedColor = Color::White();  // the press animation is the feedback
   button.onClick.AddPersistentListener([&cell] { cell.SendColorOnClick(); });
   // The colour's symbol, shown by InkSymbols with the Symbols setting on.
-  Image& symbol = ui::Panel(w, &o, "Symbol", {0, 0}, {96, 96}, style::kBackground.WithAlpha(0.6f));
+  Image& symbol = ui::Panel(w, &o, "Symbol",
+                            {.size = kCellSymbol, .color = style::kBackground.WithAlpha(0.6f)});
   symbol.raycastTarget = false;
   symbol.gameObject().SetActive(false);
   // The answer key's badge, shown by the grid's KeyHints while the keyboard is in use.
-  Image& badge = ui::Panel(w, &o, "KeyHint", {-kCellSize.x / 2 + 34, kCellSize.y / 2 - 34},
-                           {52, 52}, style::kBackground.WithAlpha(0.7f), 26);
+  Image& badge =
+      ui::Panel(w, &o, "KeyHint",
+                {.pos = {-kCellSize.x / 2 + kKeyHintInset, kCellSize.y / 2 - kKeyHintInset},
+                 .size = {kKeyHint, kKeyHint},
+                 .color = style::kBackground.WithAlpha(0.7f),
+                 .radius = kKeyHint / 2});
   badge.raycastTarget = false;
-  ui::Label(w, &badge.gameObject(), "Label", "", {0, 0}, {52, 52}, 34, style::kText,
-            TextAnchor::MiddleCenter, true)
+  ui::Label(w, &badge.gameObject(), "Label",
+            {.size = {kKeyHint, kKeyHint}, .fontSize = kKeyHintFont, .bold = true})
       .raycastTarget = false;
   badge.gameObject().SetActive(false);
   return o;
@@ -107,21 +206,20 @@ GameObject& MakeCell(World& w, GameObject* parent) {
 
 // A floating message: a holder that stays active and the popping text inside it.
 FloatingMessage& MakeFloater(World& w, GameObject* parent, const std::string& name, Vec2 pos,
-                             float fontSize, Vec3 restScale) {
-  GameObject& holder = ui::Node(w, parent, name, pos, {700, 140});
-  GameObject& pop = ui::Node(w, &holder, "Message", {0, 0}, {700, 140});
-  pop.transform().localScale = restScale;
+                             float fontSize) {
+  GameObject& holder = ui::Node(w, parent, name, pos, kFloater);
+  GameObject& pop = ui::Node(w, &holder, "Message", {0, 0}, kFloater);
+  pop.transform().localScale = kFloaterRestScale;
   CanvasGroup& group = pop.AddComponent<CanvasGroup>();
   group.alpha = 0;
   group.blocksRaycasts = false;
-  Text& text = ui::Label(w, &pop, "Text", "", {0, 0}, {700, 140}, fontSize, style::kText,
-                         TextAnchor::MiddleCenter, true);
+  Text& text = ui::Label(w, &pop, "Text", {.size = kFloater, .fontSize = fontSize, .bold = true});
   pop.SetActive(false);
   FloatingMessage& floater = holder.AddComponent<FloatingMessage>();
   floater.FloatTransform = &pop;
   floater.messageTextUI = &text;
   floater.canvasGroup = &group;
-  floater.originalSize = restScale;
+  floater.originalSize = kFloaterRestScale;
   return floater;
 }
 
@@ -142,57 +240,125 @@ GameObject& LifeMarkerTemplate(World& w, GameObject* parent, int index) {
   return o;
 }
 
-Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
-                 std::array<GameModeParent*, 3>& modes) {
-  World& w = ctx.world;
-  GameObject& top = TopAnchored(w, &canvas, "TopBar", -kTopBarHeight / 2, {1040, kTopBarHeight});
-  top.AddComponent<UIScaler>().adjustPosition = false;
+// What the heads-up display hands to the question engine and the modes.
+struct Hud {
+  Button* pause = nullptr;
+  Text* scoreType = nullptr;
+  Text* scoreValue = nullptr;
+  GameObject* questions = nullptr;
+  Counting* questionsLeft = nullptr;
+  GameObject* lives = nullptr;
+  GameObject* lifeParent = nullptr;
+  GameObject* timerHolder = nullptr;
+  Slider* timer = nullptr;
+  Text* typeText = nullptr;
+  Text* colorText = nullptr;
+  FloatingMessage* message = nullptr;
+  FloatingMessage* scoreFloater = nullptr;
+  GridLayoutGroup* grid = nullptr;
+};
 
-  Button& pause = ui::IconButton(w, &top, "PauseButton", art::kPause, {-440, 0}, 130,
-                                 style::kPanelRaised, nullptr);
-  PauseKeys(pause);
+// Makes a figure count up to each new value it is given.
+Counting& CountsUp(Text& figure) {
+  Counting& counting = figure.gameObject().AddComponent<Counting>();
+  counting.Text = &figure;
+  counting.originalFontSize = kFigureFont;
+  return counting;
+}
 
-  Text& scoreType = ui::Label(w, &top, "ScoreType", "Score :", {250, 36}, {360, 70},
-                              style::kFontSmall, style::kTextMuted, TextAnchor::MiddleRight);
-  Text& scoreValue = ui::Label(w, &top, "ScoreValue", "0", {250, -34}, {360, 90}, 76, style::kText,
-                               TextAnchor::MiddleRight, true);
-  Counting& scoreCount = scoreValue.gameObject().AddComponent<Counting>();
-  scoreCount.Text = &scoreValue;
-  scoreCount.originalFontSize = 76;
+void BuildScore(World& w, GameObject& top, Hud& hud) {
+  hud.scoreType = &ui::Label(w, &top, "ScoreType",
+                             {.text = "Score :",
+                              .pos = {kScoreX, kCaptionY},
+                              .size = {kScoreWidth, kCaptionHeight},
+                              .fontSize = style::kFontSmall,
+                              .color = style::kTextMuted,
+                              .align = TextAnchor::MiddleRight});
+  hud.scoreValue = &ui::Label(w, &top, "ScoreValue",
+                              {.text = "0",
+                               .pos = {kScoreX, kFigureY},
+                               .size = {kScoreWidth, kFigureHeight},
+                               .fontSize = kFigureFont,
+                               .align = TextAnchor::MiddleRight,
+                               .bold = true});
+  CountsUp(*hud.scoreValue);
+}
 
-  GameObject& questions = ui::Node(w, &top, "QuestionsHolder", {-60, 0}, {300, kTopBarHeight});
-  ui::Label(w, &questions, "Caption", "Left", {0, 36}, {300, 70}, style::kFontSmall,
-            style::kTextMuted);
-  Text& left = ui::Label(w, &questions, "QuestionsLeft", "20", {0, -34}, {300, 90}, 76,
-                         style::kText, TextAnchor::MiddleCenter, true);
-  Counting& leftCount = left.gameObject().AddComponent<Counting>();
-  leftCount.Text = &left;
-  leftCount.originalFontSize = 76;
+void BuildQuestionsLeft(World& w, GameObject& top, Hud& hud) {
+  GameObject& questions =
+      ui::Node(w, &top, "QuestionsHolder", {kCounterX, 0}, {kQuestionsWidth, kTopBarHeight});
+  ui::Label(w, &questions, "Caption",
+            {.text = "Left",
+             .pos = {0, kCaptionY},
+             .size = {kQuestionsWidth, kCaptionHeight},
+             .fontSize = style::kFontSmall,
+             .color = style::kTextMuted});
+  Text& left = ui::Label(w, &questions, "QuestionsLeft",
+                         {.text = "20",
+                          .pos = {0, kFigureY},
+                          .size = {kQuestionsWidth, kFigureHeight},
+                          .fontSize = kFigureFont,
+                          .bold = true});
+  hud.questions = &questions;
+  hud.questionsLeft = &CountsUp(left);
+}
 
-  GameObject& lives = ui::Node(w, &top, "LivesHolder", {-60, 0}, {400, kTopBarHeight});
-  GameObject& lifeParent = ui::Node(w, &lives, "Lives", {0, 0}, {400, 120});
+// Survival's lives, in the place of the questions left.
+void BuildLives(World& w, GameObject& top, Hud& hud) {
+  GameObject& lives =
+      ui::Node(w, &top, "LivesHolder", {kCounterX, 0}, {kLivesWidth, kTopBarHeight});
+  GameObject& lifeParent = ui::Node(w, &lives, "Lives", {0, 0}, {kLivesWidth, kLivesHeight});
   for (int i = 0; i < kLifeMarkers; ++i)
     LifeMarkerTemplate(w, &lifeParent, i);
   lives.SetActive(false);
+  hud.lives = &lives;
+  hud.lifeParent = &lifeParent;
+}
 
-  GameObject& timerHolder = TopAnchored(w, &canvas, "Timer", kTimerY, kTimerSize);
-  Slider& timer = ui::MakeSlider(w, &timerHolder, "TimerBar", {0, 0}, kTimerSize, 0, 1, false, 1,
-                                 style::kAccentWarm);
+GameObject& BuildTopBar(World& w, GameObject& canvas, Hud& hud) {
+  GameObject& top = TopAnchored(w, &canvas, "TopBar", -kTopBarHeight / 2, kTopBar);
+  top.AddComponent<UIScaler>().adjustPosition = false;
+  hud.pause =
+      &ui::IconButton(w, &top, "PauseButton",
+                      {.sprite = art::kPause, .pos = kPausePos, .diameter = kPauseButton}, nullptr);
+  PauseKeys(*hud.pause);
+  BuildScore(w, top, hud);
+  BuildQuestionsLeft(w, top, hud);
+  BuildLives(w, top, hud);
+  return top;
+}
+
+void BuildTimer(World& w, GameObject& canvas, Hud& hud) {
+  hud.timerHolder = &TopAnchored(w, &canvas, "Timer", kTimerY, kTimerSize);
+  Slider& timer = ui::MakeSlider(w, hud.timerHolder, "TimerBar",
+                                 {.size = kTimerSize, .value = 1, .fill = style::kAccentWarm});
   timer.interactable = false;
   timer.disabledColor = Color::White();
   timer.handleRect->SetActive(false);
+  hud.timer = &timer;
+}
 
-  Text& typeText = ui::Label(w, &canvas, "TypeText", "", {0, kTypeTextY}, {900, 120},
-                             style::kFontHeading, style::kText, TextAnchor::MiddleCenter, true);
-  typeText.gameObject().AddComponent<TextAnimate>();
-  Image& wordPanel = ui::Panel(w, &canvas, "WordPanel", {0, kWordPanelY}, kWordPanelSize,
-                               kWordBackground, style::kRadiusLarge);
+// The instruction and the colour word on its panel, with the ink's symbol for the Symbols setting.
+void BuildQuestion(World& w, GameObject& canvas, GameplayManager& gp, Hud& hud) {
+  hud.typeText = &ui::Label(w, &canvas, "TypeText",
+                            {.text = "",
+                             .pos = {0, kTypeTextY},
+                             .size = kTypeText,
+                             .fontSize = style::kFontHeading,
+                             .bold = true});
+  hud.typeText->gameObject().AddComponent<TextAnimate>();
+  Image& wordPanel = ui::Panel(w, &canvas, "WordPanel",
+                               {.pos = {0, kWordPanelY},
+                                .size = kWordPanelSize,
+                                .color = kWordBackground,
+                                .radius = style::kRadiusLarge});
   wordPanel.gameObject().AddComponent<UIScaler>();
-  Text& colorText = ui::Label(w, &wordPanel.gameObject(), "ColorText", "", {0, 0}, kWordPanelSize,
-                              140, style::kText, TextAnchor::MiddleCenter, true);
+  Text& colorText =
+      ui::Label(w, &wordPanel.gameObject(), "ColorText",
+                {.text = "", .size = kWordPanelSize, .fontSize = kWordFont, .bold = true});
   colorText.gameObject().AddComponent<TextAnimate>();
-  Image& wordSymbol =
-      ui::Panel(w, &colorText.gameObject(), "InkSymbol", {0, 0}, {84, 84}, style::kText);
+  Image& wordSymbol = ui::Panel(w, &colorText.gameObject(), "InkSymbol",
+                                {.size = kInkSymbol, .color = style::kText});
   wordSymbol.raycastTarget = false;
   wordSymbol.gameObject().SetActive(false);
   InkSymbols& inkSymbols = canvas.AddComponent<InkSymbols>();
@@ -201,12 +367,10 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
   inkSymbols.wordSymbol = &wordSymbol;
   for (const char* name : art::kSymbols)
     inkSymbols.symbols.push_back(ui::Sprite(name));
+  hud.colorText = &colorText;
+}
 
-  FloatingMessage& message =
-      MakeFloater(w, &canvas, "MessageFloater", {0, 10}, 64, {0.6f, 0.6f, 1});
-  FloatingMessage& scoreFloater =
-      MakeFloater(w, &top, "ScoreFloater", {250, -272}, 56, {0.6f, 0.6f, 1});  // under the timer
-
+GridLayoutGroup& BuildGrid(World& w, GameObject& canvas) {
   GameObject& gridObject = ui::Node(w, &canvas, "Grid", {0, kGridY}, kGridSize);
   gridObject.AddComponent<UIScaler>();
   gridObject.AddComponent<engine::NumberedKeys>();
@@ -216,31 +380,50 @@ Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
   grid.spacing = kCellSpacing;
   grid.childAlignment = TextAnchor::MiddleCenter;
   grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  return grid;
+}
 
-  gp.ScoreType = &scoreType;
-  gp.ScoreValue = &scoreValue;
-  gp.TypeText = &typeText;
-  gp.ColorText = &colorText;
-  gp.timer = &timer;
+void WireGameplay(World& w, GameplayManager& gp, const Hud& hud) {
+  gp.ScoreType = hud.scoreType;
+  gp.ScoreValue = hud.scoreValue;
+  gp.TypeText = hud.typeText;
+  gp.ColorText = hud.colorText;
+  gp.timer = hud.timer;
   gp.floaterColor = style::kDanger;
-  gp.scoreFloater = &scoreFloater;
-  gp.ColorGrid = &grid;
+  gp.scoreFloater = hud.scoreFloater;
+  gp.ColorGrid = hud.grid;
   gp.ColorCell = [&w](GameObject* parent) -> GameObject& { return MakeCell(w, parent); };
   gp.colorProperties = GamePalette();
+}
 
+void WireModes(World& w, std::array<GameModeParent*, 3>& modes, const Hud& hud) {
   for (GameModeParent* m : modes) {
-    m->LivesHolder = &lives;
-    m->QuestionsHolder = &questions;
-    m->Timer = &timerHolder;
-    m->QuestionsCount = &leftCount;
-    m->floaterMessage = &message;
+    m->LivesHolder = hud.lives;
+    m->QuestionsHolder = hud.questions;
+    m->Timer = hud.timerHolder;
+    m->QuestionsCount = hud.questionsLeft;
+    m->floaterMessage = hud.message;
   }
   auto* survival = static_cast<Survival*>(modes[2]);
-  survival->lifeParent = &lifeParent;
+  survival->lifeParent = hud.lifeParent;
   survival->lifeCell = [&w](GameObject* parent) -> GameObject& {
     return LifeMarkerTemplate(w, parent, parent->childCount());
   };
-  return pause;
+}
+
+Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
+                 std::array<GameModeParent*, 3>& modes) {
+  World& w = ctx.world;
+  Hud hud;
+  GameObject& top = BuildTopBar(w, canvas, hud);
+  BuildTimer(w, canvas, hud);
+  BuildQuestion(w, canvas, gp, hud);
+  hud.message = &MakeFloater(w, &canvas, "MessageFloater", kMessagePos, kMessageFont);
+  hud.scoreFloater = &MakeFloater(w, &top, "ScoreFloater", kScoreFloaterPos, kScoreFloaterFont);
+  hud.grid = &BuildGrid(w, canvas);
+  WireGameplay(w, gp, hud);
+  WireModes(w, modes, hud);
+  return *hud.pause;
 }
 
 // A dimmed, raycast-blocking overlay over the whole canvas.
@@ -253,12 +436,67 @@ GameObject& Overlay(World& w, GameObject* parent, const std::string& name) {
 
 // A dialog box in the middle of its parent that pops in whenever it is shown.
 GameObject& DialogBox(World& w, GameObject* parent, Vec2 size, PanelPopUp** popup = nullptr) {
-  Image& box = ui::Panel(w, parent, "Box", {0, 0}, size, style::kPanel, style::kRadiusLarge);
+  Image& box = ui::Panel(w, parent, "Box", {.size = size, .radius = style::kRadiusLarge});
   PanelPopUp& pop = box.gameObject().AddComponent<PanelPopUp>();
   pop.OriginalScale = {0.6f, 0.6f, 1};
   pop.NewScale = {1, 1, 1};
   if (popup != nullptr) *popup = &pop;
   return box.gameObject();
+}
+
+float PauseRowY(int row) {
+  return kPauseRowTop - kPauseRowGap * static_cast<float>(row);
+}
+
+// One statistic of the end panel: its icon, what it is and its value.
+Stats& StatRow(World& w, GameObject& box, int i) {
+  Image& row = ui::Panel(w, &box, "Stat" + std::to_string(i),
+                         {.pos = {0, kStatTop - kStatHeight * static_cast<float>(i)},
+                          .size = {kStatWidth, kStatHeight - kStatGap},
+                          .color = style::kPanelRaised,
+                          .radius = style::kRadius});
+  GameObject& r = row.gameObject();
+  Image& icon = ui::Picture(w, &r, "Icon", kStatIconPos, kStatIcon, "");
+  Text& type = ui::Label(w, &r, "Type",
+                         {.pos = kStatTypePos,
+                          .size = kStatType,
+                          .fontSize = kStatTypeFont,
+                          .color = style::kTextMuted,
+                          .align = TextAnchor::MiddleLeft});
+  Text& value = ui::Label(w, &r, "Value",
+                          {.pos = kStatValuePos,
+                           .size = kStatValue,
+                           .fontSize = kStatValueFont,
+                           .align = TextAnchor::MiddleRight,
+                           .bold = true});
+  value.wordWrap = false;
+  Stats& stats = r.AddComponent<Stats>();
+  stats.Stats_Type = &type;
+  stats.Stats_Value = &value;
+  stats.Stats_Icon = &icon;
+  return stats;
+}
+
+// A measured line: caption on the left, figure on the right.
+EndPanel::MeasuredLine MakeMeasuredLine(World& w, GameObject& box, const char* name, int i) {
+  constexpr float kHeight = kMeasuredHeight - kMeasuredGap;
+  GameObject& line =
+      ui::Node(w, &box, name, {0, kMeasuredTop - kMeasuredHeight * static_cast<float>(i)},
+               {kStatWidth, kHeight});
+  Text& caption = ui::Label(w, &line, "Caption",
+                            {.pos = {kMeasuredCaptionX, 0},
+                             .size = {kMeasuredCaptionWidth, kHeight},
+                             .fontSize = style::kFontSmall,
+                             .color = style::kTextMuted,
+                             .align = TextAnchor::MiddleLeft});
+  Text& figure = ui::Label(w, &line, "Figure",
+                           {.pos = {kMeasuredFigureX, 0},
+                            .size = {kMeasuredFigureWidth, kHeight},
+                            .fontSize = style::kFontSmall,
+                            .align = TextAnchor::MiddleRight,
+                            .bold = true});
+  caption.wordWrap = figure.wordWrap = false;
+  return {&line, &caption, &figure};
 }
 
 void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
@@ -267,52 +505,40 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
   GameObject& box = DialogBox(w, &panel, kEndDialog);
   EndPanel& end = panel.AddComponent<EndPanel>();
   end.endPanel = &panel;
-  ui::Label(w, &box, "Title", "Game Over", {0, 610}, {800, 120}, style::kFontHeading, style::kText,
-            TextAnchor::MiddleCenter, true);
-  constexpr float kRowHeight = 150;
-  for (int i = 0; i < 4; ++i) {
-    Image& row = ui::Panel(w, &box, "Stat" + std::to_string(i),
-                           {0, 380 - kRowHeight * static_cast<float>(i)}, {800, kRowHeight - 20},
-                           style::kPanelRaised, style::kRadius);
-    GameObject& r = row.gameObject();
-    Image& icon = ui::Picture(w, &r, "Icon", {-330, 0}, {90, 90}, "");
-    // A clear gap after the badge, which ends at -285.
-    Text& type = ui::Label(w, &r, "Type", "", {-70, 0}, {380, 100}, 36, style::kTextMuted,
-                           TextAnchor::MiddleLeft);
-    Text& value = ui::Label(w, &r, "Value", "", {225, 0}, {310, 100}, 50, style::kText,
-                            TextAnchor::MiddleRight, true);
-    value.wordWrap = false;
-    Stats& stats = r.AddComponent<Stats>();
-    stats.Stats_Type = &type;
-    stats.Stats_Value = &value;
-    stats.Stats_Icon = &icon;
-    end.StatsData.push_back(&stats);
-  }
+  ui::Label(w, &box, "Title",
+            {.text = "Game Over",
+             .pos = {0, kEndTitleY},
+             .size = kEndTitle,
+             .fontSize = style::kFontHeading,
+             .bold = true});
+  for (int i = 0; i < kStatRows; ++i)
+    end.StatsData.push_back(&StatRow(w, box, i));
   for (const char* name : art::kStatIcons)
     end.StatIcons.push_back(ui::Sprite(name));
-  // Measured lines: caption on the left, figure on the right, one per line under the rows.
-  constexpr float kMeasuredTop = -200;
-  constexpr float kMeasuredHeight = 62;
   const char* const kMeasured[] = {"ExactTime", "MeanReaction", "Interference"};
-  for (int i = 0; i < 3; ++i) {
-    GameObject& line =
-        ui::Node(w, &box, kMeasured[i], {0, kMeasuredTop - kMeasuredHeight * static_cast<float>(i)},
-                 {800, kMeasuredHeight - 6});
-    Text& caption = ui::Label(w, &line, "Caption", "", {-170, 0}, {460, kMeasuredHeight - 6},
-                              style::kFontSmall, style::kTextMuted, TextAnchor::MiddleLeft);
-    Text& figure = ui::Label(w, &line, "Figure", "", {230, 0}, {340, kMeasuredHeight - 6},
-                             style::kFontSmall, style::kText, TextAnchor::MiddleRight, true);
-    caption.wordWrap = figure.wordWrap = false;
-    end.MeasuredLines.push_back({&line, &caption, &figure});
-  }
-  Image& badge = ui::Panel(w, &box, "NewBest", {0, 500}, {360, 70}, style::kAccentWarm, 35);
-  ui::Label(w, &badge.gameObject(), "Label", "New best!", {0, 0}, {340, 70}, style::kFontSmall,
-            style::kBackground, TextAnchor::MiddleCenter, true);
+  for (int i = 0; i < 3; ++i)
+    end.MeasuredLines.push_back(MakeMeasuredLine(w, box, kMeasured[i], i));
+  Image& badge = ui::Panel(w, &box, "NewBest",
+                           {.pos = kNewBestPos,
+                            .size = kNewBest,
+                            .color = style::kAccentWarm,
+                            .radius = kNewBest.y / 2});
+  ui::Label(w, &badge.gameObject(), "Label",
+            {.text = "New best!",
+             .size = {kNewBestTextWidth, kNewBest.y},
+             .fontSize = style::kFontSmall,
+             .color = style::kBackground,
+             .bold = true});
   badge.gameObject().SetActive(false);
   end.NewBestBadge = &badge.gameObject();
-  ui::TextButton(w, &box, "RetryButton", "Retry", {-200, -580}, {360, 140}, ui::PrimaryButton(),
+  ui::TextButton(w, &box, "RetryButton",
+                 {.caption = "Retry",
+                  .pos = {-kDialogButtonX, kEndButtonsY},
+                  .size = kDialogButton,
+                  .style = ui::PrimaryButton()},
                  [&end] { end.RetryAction(); });
-  ui::TextButton(w, &box, "MenuButton", "Menu", {200, -580}, {360, 140}, ui::SecondaryButton(),
+  ui::TextButton(w, &box, "MenuButton",
+                 {.caption = "Menu", .pos = {kDialogButtonX, kEndButtonsY}, .size = kDialogButton},
                  [&end] { end.CloseEndPanel(); });
   panel.SetActive(false);
   ctx.endPanel = &end;
@@ -322,18 +548,36 @@ WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager
   World& w = ctx.world;
   GameObject& panel = Overlay(w, &canvas, "WatchAdPanel");
   PanelPopUp* pop = nullptr;
-  GameObject& box = DialogBox(w, &panel, {900, 1000}, &pop);
-  ui::Label(w, &box, "Title", "Out of lives!", {0, 380}, {800, 110}, style::kFontHeading,
-            style::kText, TextAnchor::MiddleCenter, true);
-  ui::Label(w, &box, "Offer", "Watch an ad to get one life back", {0, 270}, {780, 100},
-            style::kFontBody, style::kTextMuted);
-  GameObject& timerPanel = ui::Node(w, &box, "TimerPanel", {0, 40}, {700, 300});
-  Text& count = ui::Label(w, &timerPanel, "CountDown", "5", {0, 40}, {300, 220}, 180,
-                          style::kAccentWarm, TextAnchor::MiddleCenter, true);
+  GameObject& box = DialogBox(w, &panel, kOfferDialog, &pop);
+  ui::Label(w, &box, "Title",
+            {.text = "Out of lives!",
+             .pos = kOfferTitlePos,
+             .size = kDialogTitle,
+             .fontSize = style::kFontHeading,
+             .bold = true});
+  ui::Label(w, &box, "Offer",
+            {.text = "Watch an ad to get one life back",
+             .pos = kOfferTextPos,
+             .size = kOfferText,
+             .color = style::kTextMuted});
+  GameObject& timerPanel = ui::Node(w, &box, "TimerPanel", kCountdownPanelPos, kCountdownPanel);
+  Text& count = ui::Label(w, &timerPanel, "CountDown",
+                          {.text = "5",
+                           .pos = kCountdownPos,
+                           .size = kCountdown,
+                           .fontSize = kCountdownFont,
+                           .color = style::kAccentWarm,
+                           .bold = true});
   TextAnimate& countAnim = count.gameObject().AddComponent<TextAnimate>();
   countAnim.highlightColor = style::kAccentWarm;
-  Image& track = ui::Panel(w, &timerPanel, "Bar", {0, -110}, {600, 26}, style::kTrack, 13);
-  Image& bar = ui::Panel(w, &track.gameObject(), "Fill", {0, 0}, {600, 26}, style::kAccentWarm, 13);
+  Image& track = ui::Panel(w, &timerPanel, "Bar",
+                           {.pos = kCountdownBarPos,
+                            .size = kCountdownBar,
+                            .color = style::kTrack,
+                            .radius = kCountdownBar.y / 2});
+  Image& bar = ui::Panel(
+      w, &track.gameObject(), "Fill",
+      {.size = kCountdownBar, .color = style::kAccentWarm, .radius = kCountdownBar.y / 2});
   bar.type = ImageType::Filled;
   timerPanel.SetActive(false);
   WatchAd& offer = panel.AddComponent<WatchAd>();
@@ -342,10 +586,13 @@ WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager
   offer.TimerPanel = &timerPanel;
   offer.TimerCountDown = &countAnim;
   offer.TimerBar = &bar;
-  ui::TextButton(w, &box, "WatchButton", "Watch Ad", {0, -230}, {560, 140}, ui::PrimaryButton(),
-                 [&offer] { offer.WatchAdButton(); });
+  ui::TextButton(
+      w, &box, "WatchButton",
+      {.caption = "Watch Ad", .pos = kWatchPos, .size = kWatchButton, .style = ui::PrimaryButton()},
+      [&offer] { offer.WatchAdButton(); });
   // Closing without an advert ends the game rather than leaving it paused.
-  ui::TextButton(w, &box, "CloseButton", "No thanks", {0, -400}, {560, 120}, ui::SecondaryButton(),
+  ui::TextButton(w, &box, "CloseButton",
+                 {.caption = "No thanks", .pos = kNoThanksPos, .size = kNoThanksButton},
                  [&offer, &gp] {
                    offer.CloseAdsPanel();
                    gp.ShowSurvivalEndResult();
@@ -362,29 +609,33 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   InGameSetting& settings = menu.AddComponent<InGameSetting>();
   pauseButton.onClick.AddPersistentListener([&settings] { settings.PanelStatus(); });
   PanelPopUp* pop = nullptr;
-  GameObject& box = DialogBox(w, &menu, {880, 1000}, &pop);
-  ui::Label(w, &box, "Title", "Paused", {0, 400}, {700, 110}, style::kFontHeading, style::kText,
-            TextAnchor::MiddleCenter, true);
-  Image& musicIcon = ui::Picture(w, &box, "MusicIcon", {-340, 230}, {90, 90}, art::kMusicOn);
-  Slider& music = ui::MakeSlider(w, &box, "MusicSlider", {60, 230}, {560, 30}, 0, 1, false, 0.6f,
-                                 style::kAccent);
-  Image& soundIcon = ui::Picture(w, &box, "SoundIcon", {-340, 90}, {90, 90}, art::kSoundOn);
+  GameObject& box = DialogBox(w, &menu, kPauseDialog, &pop);
+  ui::Label(w, &box, "Title",
+            {.text = "Paused",
+             .pos = kPauseTitlePos,
+             .size = kPauseTitle,
+             .fontSize = style::kFontHeading,
+             .bold = true});
+  Image& musicIcon =
+      ui::Picture(w, &box, "MusicIcon", {kPauseIconX, PauseRowY(0)}, kPauseIcon, art::kMusicOn);
+  Slider& music =
+      ui::MakeSlider(w, &box, "MusicSlider",
+                     {.pos = {kPauseSliderX, PauseRowY(0)}, .size = kPauseSlider, .value = 0.6f});
+  Image& soundIcon =
+      ui::Picture(w, &box, "SoundIcon", {kPauseIconX, PauseRowY(1)}, kPauseIcon, art::kSoundOn);
   Slider& sound =
-      ui::MakeSlider(w, &box, "SoundSlider", {60, 90}, {560, 30}, 0, 1, false, 1, style::kAccent);
-  Image& vibrationIcon =
-      ui::Picture(w, &box, "VibrationIcon", {-340, -50}, {90, 90}, art::kVibrationOn);
-  Image& switchBack =
-      ui::Panel(w, &box, "VibrationSwitch", {0, -50}, {200, 92}, style::kSuccess, 46);
-  Image& knob =
-      ui::Panel(w, &switchBack.gameObject(), "Knob", {50, -4}, {76, 76}, Color::White(), 38);
-  knob.raycastTarget = false;
-  Toggle& toggle = switchBack.gameObject().AddComponent<Toggle>();
-  toggle.targetGraphic = &switchBack;
-  toggle.SetIsOnWithoutNotify(true);
-  Button& resume = ui::TextButton(w, &box, "ResumeButton", "Resume", {0, -230}, {560, 130},
-                                  ui::PrimaryButton(), [&settings] { settings.PanelStatus(); });
+      ui::MakeSlider(w, &box, "SoundSlider",
+                     {.pos = {kPauseSliderX, PauseRowY(1)}, .size = kPauseSlider, .value = 1});
+  Image& vibrationIcon = ui::Picture(w, &box, "VibrationIcon", {kPauseIconX, PauseRowY(2)},
+                                     kPauseIcon, art::kVibrationOn);
+  ui::SwitchParts vibration = ui::SwitchFace(w, &box, "VibrationSwitch", {0, PauseRowY(2)}, true);
+  Button& resume = ui::TextButton(
+      w, &box, "ResumeButton",
+      {.caption = "Resume", .pos = kResumePos, .size = kResumeButton, .style = ui::PrimaryButton()},
+      [&settings] { settings.PanelStatus(); });
   PauseKeys(resume);
-  ui::TextButton(w, &box, "ExitButton", "Leave Match", {0, -390}, {560, 120}, ui::SecondaryButton(),
+  ui::TextButton(w, &box, "ExitButton",
+                 {.caption = "Leave Match", .pos = kLeavePos, .size = kLeaveButton},
                  [&settings] { settings.ExitMatch(); });
   settings.musicImage = &musicIcon;
   settings.MusicIcons = {ui::Sprite(art::kMusicOn), ui::Sprite(art::kMusicOff)};
@@ -397,11 +648,11 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   settings.exitPanel = pop;
   settings.adPanel = &offer;
   settings.vibrationIcon = &vibrationIcon;
-  settings.vibrationBckImage = &switchBack;
-  settings.vibrationImage = &knob;
+  settings.vibrationBckImage = vibration.track;
+  settings.vibrationImage = vibration.knob;
   settings.statusColor = {style::kSuccess, style::kTrack};
   settings.vibrationIconSprites = {ui::Sprite(art::kVibrationOn), ui::Sprite(art::kVibrationOff)};
-  settings.vibrationToggle = &toggle;
+  settings.vibrationToggle = vibration.toggle;
   menu.SetActive(false);
   ctx.pauseMenu = &settings;
   AutoPause& away = canvas.AddComponent<AutoPause>();
@@ -412,7 +663,7 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
 
 GameObject& BuildGameCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
-  GameObject& canvas = ui::CanvasRoot(w, "GameCanvas", 10, false);
+  GameObject& canvas = ui::CanvasRoot(w, "GameCanvas", kGameSorting, false);
   canvas.AddComponent<Image>().color = style::kBackground;
 
   // The question engine and the modes stay active with the scene; they reach into the canvas.

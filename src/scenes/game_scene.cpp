@@ -68,7 +68,8 @@ void BuildFocusFrame(World& w) {
                         {"Left", {0, 0}, {0, 1}, {kEdge, 0}},
                         {"Right", {1, 0}, {1, 1}, {kEdge, 0}}};
   for (const Edge& e : edges) {
-    Image& bar = ui::Panel(w, &frame, e.name, {0, 0}, e.size, style::kAccent, kEdge / 2);
+    Image& bar = ui::Panel(w, &frame, e.name,
+                           {.size = e.size, .color = style::kAccent, .radius = kEdge / 2});
     bar.raycastTarget = false;
     RectTransform& t = bar.transform();
     t.anchorMin = e.anchorMin;

@@ -40,6 +40,25 @@ constexpr float kSwitchY = 680;
 constexpr Vec2 kSwitchSize{380, 120};
 constexpr float kPlayerRowY = -560;
 constexpr Vec2 kLoadMoreSize{520, 110};
+constexpr float kRankInset = 10;  // of the rank, or its medal centred in the rank's place
+constexpr float kColumnGap = 10;  // between the rank's place and the avatar
+constexpr float kNameGap = 20;    // either side of the name
+constexpr float kScoreInset = 30;
+constexpr Vec2 kTitlePos{0, 820};
+constexpr Vec2 kTitle{900, 120};
+constexpr float kSwitchX = 200;  // of the two board switches, either side of the centre
+constexpr float kCanvasHalfHeight = 960;
+constexpr float kLoadingBelowList = 200;  // the overlay covers the player's row too
+constexpr Vec2 kStatusPos{0, 60};
+constexpr Vec2 kStatus{820, 300};
+constexpr float kStatusMargin = 30;
+constexpr Vec2 kLoadingClosePos{0, -200};
+constexpr Vec2 kLoadingClose{420, 130};
+constexpr float kYourPlaceAbove = 112;  // the caption's centre over the player's row
+constexpr Vec2 kYourPlace{960, 50};
+constexpr float kPlayerRowOutline = 4;
+constexpr Vec2 kBackPos{0, -800};
+constexpr Vec2 kBackButton{480, 130};
 
 // Pins a child to the left or right edge of its row, vertically centred.
 void PinToEdge(GameObject& o, bool left, float inset, Vec2 size) {
@@ -52,32 +71,36 @@ void PinToEdge(GameObject& o, bool left, float inset, Vec2 size) {
 
 // One row: the entry look (rank or medal, avatar, name, two-line score) and the load-more look.
 GameObject& LeaderboardRow(World& w, GameObject* parent, const std::string& name) {
-  Image& back = ui::Panel(w, parent, name, {0, 0}, {0, kRowHeight}, style::kPanel, style::kRadius);
+  Image& back = ui::Panel(w, parent, name, {.size = {0, kRowHeight}, .radius = style::kRadius});
   back.raycastTarget = false;
   GameObject& row = back.gameObject();
   LeaderboardCell& cell = row.AddComponent<LeaderboardCell>();
 
   GameObject& entry = ui::Fill(w, &row, "Entry");
   cell.Entry = &entry;
-  cell.Rank = &ui::Label(w, &entry, "Rank", "", {0, 0}, {0, 0}, style::kFontBody, style::kText,
-                         TextAnchor::MiddleCenter, true);
+  cell.Rank = &ui::Label(w, &entry, "Rank", {.bold = true});
   cell.Rank->wordWrap = false;
-  PinToEdge(cell.Rank->gameObject(), true, 10, {kRankWidth, kRowHeight});
+  PinToEdge(cell.Rank->gameObject(), true, kRankInset, {kRankWidth, kRowHeight});
   cell.RankIcon = &ui::Picture(w, &entry, "RankIcon", {0, 0}, {0, 0}, art::kMedals[0]);
-  PinToEdge(cell.RankIcon->gameObject(), true, 10 + (kRankWidth - art::kMedalSize) / 2,
+  PinToEdge(cell.RankIcon->gameObject(), true, kRankInset + (kRankWidth - art::kMedalSize) / 2,
             {art::kMedalSize, art::kMedalSize});
   cell.ProfilePic = &ui::Avatar(w, &entry, "ProfilePic", {0, 0}, kAvatarSize);
-  PinToEdge(cell.ProfilePic->gameObject(), true, 20 + kRankWidth, {kAvatarSize, kAvatarSize});
-  cell.Name = &ui::Label(w, &entry, "Name", "", {0, 0}, {0, 0}, style::kFontBody, style::kText,
-                         TextAnchor::MiddleLeft, true);
+  constexpr float kAvatarInset = kRankInset + kColumnGap + kRankWidth;
+  PinToEdge(cell.ProfilePic->gameObject(), true, kAvatarInset, {kAvatarSize, kAvatarSize});
+  cell.Name = &ui::Label(w, &entry, "Name", {.align = TextAnchor::MiddleLeft, .bold = true});
   cell.Name->wordWrap = false;
-  cell.Name->transform().Stretch(40 + kRankWidth + kAvatarSize, 0, 30 + kScoreWidth, 0);
-  cell.Score = &ui::Label(w, &entry, "Score", "", {0, 0}, {0, 0}, style::kFontSmall,
-                          style::kTextMuted, TextAnchor::MiddleRight);
-  PinToEdge(cell.Score->gameObject(), false, 30, {kScoreWidth, kRowHeight});
+  cell.Name->transform().Stretch(kAvatarInset + kAvatarSize + kNameGap, 0,
+                                 kScoreInset + kScoreWidth, 0);
+  cell.Score = &ui::Label(w, &entry, "Score",
+                          {.fontSize = style::kFontSmall,
+                           .color = style::kTextMuted,
+                           .align = TextAnchor::MiddleRight});
+  PinToEdge(cell.Score->gameObject(), false, kScoreInset, {kScoreWidth, kRowHeight});
 
-  Button& more = ui::TextButton(w, &row, "LoadMore", "Load more", {0, 0}, kLoadMoreSize,
-                                ui::PrimaryButton(), [&cell] { cell.LoadNewEntries(); });
+  Button& more =
+      ui::TextButton(w, &row, "LoadMore",
+                     {.caption = "Load more", .size = kLoadMoreSize, .style = ui::PrimaryButton()},
+                     [&cell] { cell.LoadNewEntries(); });
   cell.LoadMore = &more.gameObject();
   cell.LoadMore->SetActive(false);
   return row;
@@ -92,7 +115,8 @@ struct Board {
 // A board's panel: a masked viewport whose content stacks the rows from the top.
 Board BoardPanel(World& w, GameObject& parent, const std::string& name) {
   GameObject& panel = ui::Fill(w, &parent, name);
-  panel.transform().Stretch(kListMargin, 960 + kListBottom, kListMargin, 960 - kListTop);
+  panel.transform().Stretch(kListMargin, kCanvasHalfHeight + kListBottom, kListMargin,
+                            kCanvasHalfHeight - kListTop);
   Image& viewport = panel.AddComponent<Image>();
   viewport.color = Color::Clear();
   panel.AddComponent<RectMask>();
@@ -114,8 +138,9 @@ Board BoardPanel(World& w, GameObject& parent, const std::string& name) {
 ButtonStatus& BoardSwitch(World& w, GameObject& parent, const std::string& name,
                           const std::string& caption, float x, int index,
                           std::function<void()> onClick) {
-  Button& b = ui::TextButton(w, &parent, name, caption, {x, kSwitchY}, kSwitchSize,
-                             ui::SecondaryButton(), std::move(onClick));
+  Button& b = ui::TextButton(w, &parent, name,
+                             {.caption = caption, .pos = {x, kSwitchY}, .size = kSwitchSize},
+                             std::move(onClick));
   ButtonStatus& status = b.gameObject().AddComponent<ButtonStatus>();
   status.ButtonIndex = index;
   status.ButtonEnableColor = style::kAccent;
@@ -129,17 +154,22 @@ ButtonStatus& BoardSwitch(World& w, GameObject& parent, const std::string& name,
 // The overlay over the list: a status text, and a close button once loading has failed.
 LeaderboardLoader& LoadingOverlay(World& w, GameObject& parent) {
   GameObject& overlay = ui::Fill(w, &parent, "LoadingPanel");
-  overlay.transform().Stretch(kListMargin, 960 + kListBottom - 200, kListMargin, 960 - kListTop);
+  overlay.transform().Stretch(kListMargin, kCanvasHalfHeight + kListBottom - kLoadingBelowList,
+                              kListMargin, kCanvasHalfHeight - kListTop);
   overlay.AddComponent<Image>().color = style::kOverlay;
   overlay.GetComponent<Image>()->cornerRadius = style::kRadiusLarge;
   LeaderboardLoader& loader = overlay.AddComponent<LeaderboardLoader>();
-  loader.statusText = &ui::Label(w, &overlay, "Status", "", {0, 60}, {820, 300},
-                                 style::kFontHeading, style::kText, TextAnchor::MiddleCenter, true);
+  loader.statusText = &ui::Label(
+      w, &overlay, "Status",
+      {.pos = kStatusPos, .size = kStatus, .fontSize = style::kFontHeading, .bold = true});
   // The overlay narrows with the list on tall phones; the status follows it.
-  ui::SpanWidth(loader.statusText->gameObject(), 30);
-  Button& close =
-      ui::TextButton(w, &overlay, "CloseButton", "Close", {0, -200}, {420, 130},
-                     ui::PrimaryButton(), [&loader] { loader.UpdateLoadingPanel(false); });
+  ui::SpanWidth(loader.statusText->gameObject(), kStatusMargin);
+  Button& close = ui::TextButton(w, &overlay, "CloseButton",
+                                 {.caption = "Close",
+                                  .pos = kLoadingClosePos,
+                                  .size = kLoadingClose,
+                                  .style = ui::PrimaryButton()},
+                                 [&loader] { loader.UpdateLoadingPanel(false); });
   loader.closeButton = &close.gameObject();
   close.gameObject().SetActive(false);
   overlay.SetActive(false);
@@ -153,8 +183,12 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   GameObject& panel = ui::Fill(w, &canvas, "Panel");
   panel.AddComponent<Image>().color = style::kBackground;
   PanelSlide& slide = panel.AddComponent<PanelSlide>();
-  ui::Label(w, &panel, "Title", "Leaderboards", {0, 820}, {900, 120}, style::kFontHeading,
-            style::kText, TextAnchor::MiddleCenter, true);
+  ui::Label(w, &panel, "Title",
+            {.text = "Leaderboards",
+             .pos = kTitlePos,
+             .size = kTitle,
+             .fontSize = style::kFontHeading,
+             .bold = true});
 
   LeaderboardManager& boards = *ctx.hub->leaderboardManager;
   const services::GameSettings& settings = services::GameSettings::Current();
@@ -163,9 +197,9 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   boards.LCell = [&w](GameObject* parent) -> GameObject& {
     return LeaderboardRow(w, parent, "Row" + std::to_string(parent ? parent->childCount() : 0));
   };
-  BoardSwitch(w, panel, "SpeedBoardButton", "Speed", -200, 0,
+  BoardSwitch(w, panel, "SpeedBoardButton", "Speed", -kSwitchX, 0,
               [&boards] { boards.OnLevelRankingLoad(); });
-  BoardSwitch(w, panel, "SurvivalBoardButton", "Survival", 200, 1,
+  BoardSwitch(w, panel, "SurvivalBoardButton", "Survival", kSwitchX, 1,
               [&boards] { boards.OnStreakRankingLoad(); });
 
   const Board speed = BoardPanel(w, panel, "LevelRankingPanel");
@@ -182,8 +216,12 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   boards.StreakRankingScrollRect = survival.scroll;
   boards.StreakRankingParent = survival.rows;
 
-  ui::Label(w, &panel, "YourEntry", "Your place", {0, kPlayerRowY + 112}, {960, 50},
-            style::kFontSmall, style::kTextMuted);
+  ui::Label(w, &panel, "YourEntry",
+            {.text = "Your place",
+             .pos = {0, kPlayerRowY + kYourPlaceAbove},
+             .size = kYourPlace,
+             .fontSize = style::kFontSmall,
+             .color = style::kTextMuted});
   GameObject& mine = LeaderboardRow(w, &panel, "PlayerInfo");
   RectTransform& pinned = mine.transform();
   pinned.anchorMin = {0, 0.5f};
@@ -192,11 +230,11 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   pinned.sizeDelta = {-2 * kListMargin, kRowHeight};
   mine.GetComponent<Image>()->color = style::kPanelRaised;
   mine.GetComponent<Image>()->outlineColor = style::kAccent;
-  mine.GetComponent<Image>()->outlineWidth = 4;
+  mine.GetComponent<Image>()->outlineWidth = kPlayerRowOutline;
   boards.PlayerInfo = mine.GetComponent<LeaderboardCell>();
 
   boards.LoadingPanel = &LoadingOverlay(w, panel);
-  ui::TextButton(w, &panel, "BackButton", "Menu", {0, -800}, {480, 130}, ui::SecondaryButton(),
+  ui::TextButton(w, &panel, "BackButton", {.caption = "Menu", .pos = kBackPos, .size = kBackButton},
                  [&slide] { slide.BackButton(); });
   ctx.leaderboardSlide = &slide;
   return canvas;

@@ -16,8 +16,15 @@ namespace scenes {
 using namespace engine;
 
 namespace {
+constexpr Vec2 kTitlePos{0, 180};
+constexpr Vec2 kTitle{1000, 220};
+constexpr Vec2 kSubtitlePos{0, 40};
+constexpr Vec2 kSubtitle{1000, 100};
+constexpr Vec2 kBarPos{0, -320};
 constexpr Vec2 kBarSize{640, 24};
-}
+constexpr Vec2 kHintPos{0, -400};
+constexpr Vec2 kHint{800, 80};
+}  // namespace
 
 void BuildLoaderScene(World& world) {
   world.CreateObject("Main Camera").AddComponent<Camera>();
@@ -30,22 +37,36 @@ void BuildLoaderScene(World& world) {
 
   GameObject& splash = ui::CanvasRoot(world, "SplashCanvas", 0, true);
   splash.AddComponent<Image>().color = style::kBackground;
-  ui::Label(world, &splash, "Title", "TINTRIX", {0, 180}, {1000, 220}, style::kFontTitle,
-            style::kText, TextAnchor::MiddleCenter, true);
-  ui::Label(world, &splash, "Subtitle", "EFFECT", {0, 40}, {1000, 100}, style::kFontHeading,
-            style::kAccentWarm, TextAnchor::MiddleCenter, true);
-  Image& track =
-      ui::Panel(world, &splash, "Progress", {0, -320}, kBarSize, style::kTrack, kBarSize.y / 2);
-  Image& fill = ui::Panel(world, &track.gameObject(), "Fill", {0, 0}, kBarSize, style::kAccent,
-                          kBarSize.y / 2);
+  ui::Label(world, &splash, "Title",
+            {.text = "TINTRIX",
+             .pos = kTitlePos,
+             .size = kTitle,
+             .fontSize = style::kFontTitle,
+             .bold = true});
+  ui::Label(world, &splash, "Subtitle",
+            {.text = "EFFECT",
+             .pos = kSubtitlePos,
+             .size = kSubtitle,
+             .fontSize = style::kFontHeading,
+             .color = style::kAccentWarm,
+             .bold = true});
+  Image& track = ui::Panel(
+      world, &splash, "Progress",
+      {.pos = kBarPos, .size = kBarSize, .color = style::kTrack, .radius = kBarSize.y / 2});
+  Image& fill = ui::Panel(world, &track.gameObject(), "Fill",
+                          {.size = kBarSize, .color = style::kAccent, .radius = kBarSize.y / 2});
   fill.type = ImageType::Filled;
   fill.fillMethod = FillMethod::Horizontal;
   fill.fillAmount = 0;
   auto& progress = track.gameObject().AddComponent<tintrix::LoadingBar>();
   progress.bar = &fill;
   progress.seconds = db.sceneLoadDelay;
-  ui::Label(world, &splash, "Hint", "Loading...", {0, -400}, {800, 80}, style::kFontSmall,
-            style::kTextMuted);
+  ui::Label(world, &splash, "Hint",
+            {.text = "Loading...",
+             .pos = kHintPos,
+             .size = kHint,
+             .fontSize = style::kFontSmall,
+             .color = style::kTextMuted});
 
   world.CreateObject("GameLoader").AddComponent<tintrix::GameLoader>();
   EnsureLoginPanels(world);

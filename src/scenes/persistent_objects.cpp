@@ -26,6 +26,11 @@ constexpr int kNoticeSorting = 100;
 // the profile) stays in sight above it.
 constexpr Vec2 kNoticeBox{760, 380};
 constexpr float kNoticeBottomMargin = 40;
+constexpr Vec3 kNoticeScale{0.8f, 0.8f, 1};
+constexpr Vec2 kNoticeTextPos{0, 55};
+constexpr Vec2 kNoticeText{680, 200};
+constexpr Vec2 kNoticeButtonPos{0, -115};  // close or update, whichever the notice offers
+constexpr Vec2 kNoticeButton{340, 110};
 
 tintrix::Sounds Effect(const std::string& name, float volume = 1, float pitch = 1) {
   tintrix::Sounds s;
@@ -58,19 +63,23 @@ void EnsureAudioManager(World& world) {
 void EnsureNoticePanel(World& world) {
   if (NoticePanel::Instance != nullptr) return;
   GameObject& root = ui::CanvasRoot(world, "NoticeCanvas", kNoticeSorting, true);
-  ui::Panel(world, &root, "Dim", {0, 0}, {0, 0}, style::kOverlay).transform().Stretch();
-  Image& box =
-      ui::Panel(world, &root, "Box", {0, 0}, kNoticeBox, style::kPanel, style::kRadiusLarge);
+  ui::Panel(world, &root, "Dim", {.color = style::kOverlay}).transform().Stretch();
+  Image& box = ui::Panel(world, &root, "Box", {.size = kNoticeBox, .radius = style::kRadiusLarge});
   GameObject& boxObject = box.gameObject();
   boxObject.transform().anchorMin = boxObject.transform().anchorMax = {0.5f, 0};
   boxObject.transform().anchoredPosition = {0, kNoticeBottomMargin + kNoticeBox.y / 2};
-  boxObject.transform().localScale = {0.8f, 0.8f, 1};
-  Text& text = ui::Label(world, &boxObject, "Message", "", {0, 55}, {680, 200}, style::kFontBody,
-                         style::kText);
-  Button& close = ui::TextButton(world, &boxObject, "CloseButton", "Close", {0, -115}, {340, 110},
-                                 ui::SecondaryButton(), nullptr);
-  Button& update = ui::TextButton(world, &boxObject, "UpdateButton", "Update", {0, -115},
-                                  {340, 110}, ui::PrimaryButton(), nullptr);
+  boxObject.transform().localScale = kNoticeScale;
+  Text& text =
+      ui::Label(world, &boxObject, "Message", {.pos = kNoticeTextPos, .size = kNoticeText});
+  Button& close =
+      ui::TextButton(world, &boxObject, "CloseButton",
+                     {.caption = "Close", .pos = kNoticeButtonPos, .size = kNoticeButton}, nullptr);
+  Button& update = ui::TextButton(world, &boxObject, "UpdateButton",
+                                  {.caption = "Update",
+                                   .pos = kNoticeButtonPos,
+                                   .size = kNoticeButton,
+                                   .style = ui::PrimaryButton()},
+                                  nullptr);
   NoticePanel& notice = root.AddComponent<NoticePanel>();
   notice.CloseButton = &close.gameObject();
   notice.UpdateButton = &update.gameObject();

@@ -22,64 +22,157 @@ using namespace tintrix;
 
 namespace {
 constexpr Vec2 kBox{960, 1560};
+constexpr Vec2 kAvatarPos{0, 430};
 constexpr float kAvatar = 300;
+constexpr Vec2 kEditPos{120, 320};  // on the avatar's lower right
+constexpr float kEditButton = 100;
+constexpr float kNameRowY = 170;
+constexpr float kNameFieldX = -110;
+constexpr Vec2 kNameField{600, 120};
 constexpr int kNameFieldLimit = 24;  // the profile itself refuses names over its maximum
+constexpr float kSaveX = 310;
+constexpr Vec2 kSaveButton{200, 120};
+constexpr float kRowWidth = 820;  // of the records, their title and the sign-in line
+constexpr Vec2 kRecordsTitlePos{0, 40};
+constexpr float kRecordsTitleHeight = 80;
+constexpr float kFirstRecordY = -80;
+constexpr float kRecordGap = 150;
+constexpr Vec2 kSignInLinePos{0, -510};
+constexpr float kSignInLineHeight = 80;
+constexpr float kButtonsY = -640;
+constexpr float kButtonX = 200;  // of the progress and close buttons, either side of the centre
+constexpr Vec2 kButton{360, 130};
+// A record row: its icon, caption and value.
+constexpr float kRecordHeight = 130;
+constexpr Vec2 kRecordIconPos{-340, 0};
+constexpr Vec2 kRecordIcon{84, 84};
+constexpr Vec2 kRecordCaptionPos{-50, 0};
+constexpr Vec2 kRecordCaption{460, 100};
+constexpr Vec2 kRecordValuePos{225, 0};
+constexpr Vec2 kRecordValue{300, 100};
+constexpr float kRecordValueFont = 48;
+// The boxes over the profile box.
+constexpr float kSmallTitleFont = style::kFontHeading * 0.8f;
+constexpr Vec2 kBoxTitle{800, 110};
+constexpr Vec2 kChoiceBox{900, 900};
+constexpr float kChoiceTitleY = 340;
+constexpr float kChoiceRowY = 60;  // the avatar shown and the arrows either side
+constexpr float kChoiceAvatar = 360;
+constexpr float kArrowX = 330;
+constexpr float kArrowButton = 130;
+constexpr Vec2 kChoiceButton{340, 130};
+constexpr float kChoiceButtonX = 190;
+constexpr float kChoiceButtonsY = -320;
+
+float RecordY(int i) {
+  return kFirstRecordY - kRecordGap * static_cast<float>(i);
+}
 
 Text& RecordRow(World& w, GameObject* box, const std::string& name, const std::string& caption,
                 const char* icon, float y) {
-  Image& row = ui::Panel(w, box, name, {0, y}, {820, 130}, style::kPanelRaised, style::kRadius);
+  Image& row = ui::Panel(w, box, name,
+                         {.pos = {0, y},
+                          .size = {kRowWidth, kRecordHeight},
+                          .color = style::kPanelRaised,
+                          .radius = style::kRadius});
   GameObject& r = row.gameObject();
-  ui::Picture(w, &r, "Icon", {-340, 0}, {84, 84}, icon);
-  ui::Label(w, &r, "Caption", caption, {-50, 0}, {460, 100}, style::kFontBody, style::kTextMuted,
-            TextAnchor::MiddleLeft);
+  ui::Picture(w, &r, "Icon", kRecordIconPos, kRecordIcon, icon);
+  ui::Label(w, &r, "Caption",
+            {.text = caption,
+             .pos = kRecordCaptionPos,
+             .size = kRecordCaption,
+             .color = style::kTextMuted,
+             .align = TextAnchor::MiddleLeft});
   // Right-aligned a margin inside the row, small enough for "59m : 59s" beside the caption.
-  return ui::Label(w, &r, "Value", "", {225, 0}, {300, 100}, 48, style::kText,
-                   TextAnchor::MiddleRight, true);
+  return ui::Label(w, &r, "Value",
+                   {.pos = kRecordValuePos,
+                    .size = kRecordValue,
+                    .fontSize = kRecordValueFont,
+                    .align = TextAnchor::MiddleRight,
+                    .bold = true});
 }
 
 void BuildAvatarChoice(World& w, GameObject& canvas, UserProfile& profile) {
-  GameObject* box = nullptr;
-  PanelPopUp* pop = nullptr;
-  GameObject& layer = PopUpLayer(w, &canvas, "AvatarSelection", {900, 900}, &box, &pop);
-  ui::Label(w, box, "Title", "Choose your avatar", {0, 340}, {800, 110}, style::kFontHeading * 0.8f,
-            style::kText, TextAnchor::MiddleCenter, true);
-  profile.SelectionPP = &ui::Avatar(w, box, "Selection", {0, 60}, 360);
-  ui::IconButton(w, box, "LeftArrow", art::kArrowLeft, {-330, 60}, 130, style::kPanelRaised,
-                 [&profile] { profile.ChangeProfilePicture(false); });
-  ui::IconButton(w, box, "RightArrow", art::kArrowRight, {330, 60}, 130, style::kPanelRaised,
-                 [&profile] { profile.ChangeProfilePicture(true); });
-  ui::TextButton(w, box, "SelectButton", "Select", {-190, -320}, {340, 130}, ui::PrimaryButton(),
+  const PopUp choice = PopUpLayer(w, &canvas, "AvatarSelection", kChoiceBox);
+  GameObject* box = &choice.box;
+  ui::Label(w, box, "Title",
+            {.text = "Choose your avatar",
+             .pos = {0, kChoiceTitleY},
+             .size = kBoxTitle,
+             .fontSize = kSmallTitleFont,
+             .bold = true});
+  profile.SelectionPP = &ui::Avatar(w, box, "Selection", {0, kChoiceRowY}, kChoiceAvatar);
+  ui::IconButton(
+      w, box, "LeftArrow",
+      {.sprite = art::kArrowLeft, .pos = {-kArrowX, kChoiceRowY}, .diameter = kArrowButton},
+      [&profile] { profile.ChangeProfilePicture(false); });
+  ui::IconButton(
+      w, box, "RightArrow",
+      {.sprite = art::kArrowRight, .pos = {kArrowX, kChoiceRowY}, .diameter = kArrowButton},
+      [&profile] { profile.ChangeProfilePicture(true); });
+  ui::TextButton(w, box, "SelectButton",
+                 {.caption = "Select",
+                  .pos = {-kChoiceButtonX, kChoiceButtonsY},
+                  .size = kChoiceButton,
+                  .style = ui::PrimaryButton()},
                  [&profile] { profile.SetProfilePicture(); });
-  ui::TextButton(w, box, "CancelButton", "Cancel", {190, -320}, {340, 130}, ui::SecondaryButton(),
-                 [&profile] { profile.OnDisableAvatarSelectionPanel(); });
-  profile.profilePicPanel = &layer;
-  profile.AvatarSelectionPopup = pop;
-  layer.SetActive(false);
+  ui::TextButton(
+      w, box, "CancelButton",
+      {.caption = "Cancel", .pos = {kChoiceButtonX, kChoiceButtonsY}, .size = kChoiceButton},
+      [&profile] { profile.OnDisableAvatarSelectionPanel(); });
+  profile.profilePicPanel = &choice.root;
+  profile.AvatarSelectionPopup = &choice.pop;
+  choice.root.SetActive(false);
 }
-// The progress view: three bar charts of the chosen mode's last games.
+// The progress view: tabs for the modes, then three bar charts of the chosen mode's last games.
+constexpr Vec2 kProgressBox{960, 1700};
+constexpr float kProgressTitleY = 770;
+constexpr float kTabsY = 650;
+constexpr float kTabStep = 290;
+constexpr Vec2 kTab{270, 100};
+constexpr float kTabFont = 40;
+constexpr Vec2 kEmptyNotePos{0, 395};
+constexpr Vec2 kEmptyNote{800, 80};
+constexpr float kFirstCaption = 540;
+constexpr float kChartStep = 340;
+constexpr Vec2 kChartCaptionArea{840, 60};
+constexpr Vec2 kChartCaption{820, 60};
+constexpr Vec2 kBarsPos{0, -145};
+constexpr Vec2 kBars{800, 180};
+constexpr Vec2 kBarsPadding{40, 30};
+constexpr float kZeroLine = 3;
+constexpr float kBarRadius = 4;
+constexpr Vec2 kSummaryPos{0, -285};
+constexpr Vec2 kSummary{820, 40};
+constexpr Vec2 kProgressClosePos{0, -740};
+constexpr Vec2 kProgressClose{480, 130};
+
 ProgressView& BuildProgressView(World& w, GameObject& canvas) {
-  constexpr Vec2 kProgressBox{960, 1700};
-  constexpr float kFirstCaption = 540;
-  constexpr float kChartStep = 340;
-  constexpr Vec2 kBars{800, 180};
-  GameObject* box = nullptr;
-  PanelPopUp* pop = nullptr;
-  GameObject& layer = PopUpLayer(w, &canvas, "Progress", kProgressBox, &box, &pop);
+  const PopUp progress = PopUpLayer(w, &canvas, "Progress", kProgressBox);
+  GameObject& layer = progress.root;
+  GameObject* box = &progress.box;
   ProgressView& view = layer.AddComponent<ProgressView>();
   view.layer = &layer;
-  view.popup = pop;
+  view.popup = &progress.pop;
   view.barColor = style::kAccent;
   view.bestColor = style::kAccentWarm;
   view.tabColor = style::kPanelRaised;
   view.selectedTabColor = style::kAccent;
-  ui::Label(w, box, "Title", "Progress", {0, 770}, {800, 110}, style::kFontHeading * 0.8f,
-            style::kText, TextAnchor::MiddleCenter, true);
+  ui::Label(w, box, "Title",
+            {.text = "Progress",
+             .pos = {0, kProgressTitleY},
+             .size = kBoxTitle,
+             .fontSize = kSmallTitleFont,
+             .bold = true});
   const char* const kModes[] = {"Practice", "Speed", "Survival"};
   for (int m = 0; m < 3; ++m) {
     ui::ButtonStyle s = ui::SecondaryButton();
-    s.fontSize = 40;
-    Button& tab = ui::TextButton(w, box, std::string(kModes[m]) + "Tab", kModes[m],
-                                 {-290 + 290 * static_cast<float>(m), 650}, {270, 100}, s,
+    s.fontSize = kTabFont;
+    Button& tab = ui::TextButton(w, box, std::string(kModes[m]) + "Tab",
+                                 {.caption = kModes[m],
+                                  .pos = {-kTabStep + kTabStep * static_cast<float>(m), kTabsY},
+                                  .size = kTab,
+                                  .style = s},
                                  [&view, m] { view.ShowMode(m); });
     view.modeTabs[static_cast<std::size_t>(m)] = tab.gameObject().GetComponent<Image>();
   }
@@ -89,29 +182,45 @@ ProgressView& BuildProgressView(World& w, GameObject& canvas) {
   for (int c = 0; c < 3; ++c) {
     const float y = kFirstCaption - kChartStep * static_cast<float>(c);
     ProgressView::Chart& chart = view.charts[static_cast<std::size_t>(c)];
-    GameObject& holder = ui::Node(w, box, kNames[c], {0, y}, {840, 60});
-    chart.caption = &ui::Label(w, &holder, "Caption", kCaptions[c], {0, 0}, {820, 60},
-                               style::kFontSmall, style::kTextMuted, TextAnchor::MiddleLeft);
-    Image& area = ui::Panel(w, &holder, "Bars", {0, -145}, {kBars.x + 40, kBars.y + 30},
-                            style::kPanelRaised, style::kRadius);
-    chart.summary = &ui::Label(w, &holder, "Summary", "", {0, -285}, {820, 40}, style::kFontSmall,
-                               style::kText, TextAnchor::MiddleRight);
+    GameObject& holder = ui::Node(w, box, kNames[c], {0, y}, kChartCaptionArea);
+    chart.caption = &ui::Label(w, &holder, "Caption",
+                               {.text = kCaptions[c],
+                                .size = kChartCaption,
+                                .fontSize = style::kFontSmall,
+                                .color = style::kTextMuted,
+                                .align = TextAnchor::MiddleLeft});
+    Image& area = ui::Panel(w, &holder, "Bars",
+                            {.pos = kBarsPos,
+                             .size = kBars + kBarsPadding,
+                             .color = style::kPanelRaised,
+                             .radius = style::kRadius});
+    chart.summary = &ui::Label(w, &holder, "Summary",
+                               {.pos = kSummaryPos,
+                                .size = kSummary,
+                                .fontSize = style::kFontSmall,
+                                .align = TextAnchor::MiddleRight});
     chart.caption->wordWrap = chart.summary->wordWrap = false;
     chart.size = kBars;
     if (c == ProgressView::kInterference) {
-      chart.zeroLine =
-          &ui::Panel(w, &area.gameObject(), "Zero", {0, 0}, {kBars.x, 3}, style::kTextMuted);
+      chart.zeroLine = &ui::Panel(w, &area.gameObject(), "Zero",
+                                  {.size = {kBars.x, kZeroLine}, .color = style::kTextMuted});
     }
     for (int i = 0; i < ProgressView::kGames; ++i) {
-      chart.bars.push_back(&ui::Panel(w, &area.gameObject(), "Bar" + std::to_string(i), {0, 0},
-                                      {10, 10}, style::kAccent, 4));
+      // The view sizes and places each bar from the games it shows.
+      chart.bars.push_back(
+          &ui::Panel(w, &area.gameObject(), "Bar" + std::to_string(i),
+                     {.size = {10, 10}, .color = style::kAccent, .radius = kBarRadius}));
       chart.bars.back()->raycastTarget = false;
       chart.bars.back()->gameObject().SetActive(false);
     }
   }
-  view.emptyNote = &ui::Label(w, box, "EmptyNote", "No games of this mode yet.", {0, 395},
-                              {800, 80}, style::kFontBody, style::kTextMuted);
-  ui::TextButton(w, box, "CloseButton", "Close", {0, -740}, {480, 130}, ui::SecondaryButton(),
+  view.emptyNote = &ui::Label(w, box, "EmptyNote",
+                              {.text = "No games of this mode yet.",
+                               .pos = kEmptyNotePos,
+                               .size = kEmptyNote,
+                               .color = style::kTextMuted});
+  ui::TextButton(w, box, "CloseButton",
+                 {.caption = "Close", .pos = kProgressClosePos, .size = kProgressClose},
                  [&view] { view.Close(); });
   layer.SetActive(false);
   return view;
@@ -120,36 +229,57 @@ ProgressView& BuildProgressView(World& w, GameObject& canvas) {
 
 GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
-  GameObject* box = nullptr;
-  PanelPopUp* pop = nullptr;
-  GameObject& canvas = PopUpCanvas(w, "ProfileCanvas", "Profile", kBox, &box, &pop);
+  const PopUp popUp = PopUpCanvas(w, "ProfileCanvas", "Profile", kBox);
+  GameObject& canvas = popUp.root;
+  GameObject* box = &popUp.box;
   // The profile keeps records for the whole scene, so it lives on an object that stays active.
   UserProfile& profile = w.CreateObject("UserProfile").AddComponent<UserProfile>();
-  profile.ProfilePanelPopup = pop;
+  profile.ProfilePanelPopup = &popUp.pop;
   for (const char* name : art::kAvatars)
     profile.profilePics.push_back(ui::Sprite(name));
 
-  profile.MainProfilePic = &ui::Avatar(w, box, "Avatar", {0, 430}, kAvatar);
-  ui::IconButton(w, box, "EditAvatar", art::kEdit, {120, 320}, 100, style::kAccent,
-                 [&profile] { profile.StatusProfilePicPanel(true); });
-  profile.UserName =
-      &ui::TextField(w, box, "NameField", {-110, 170}, {600, 120}, "Your name", kNameFieldLimit);
-  ui::TextButton(w, box, "SaveButton", "Save", {310, 170}, {200, 120}, ui::PrimaryButton(),
+  profile.MainProfilePic = &ui::Avatar(w, box, "Avatar", kAvatarPos, kAvatar);
+  ui::IconButton(
+      w, box, "EditAvatar",
+      {.sprite = art::kEdit, .pos = kEditPos, .diameter = kEditButton, .face = style::kAccent},
+      [&profile] { profile.StatusProfilePicPanel(true); });
+  profile.UserName = &ui::TextField(w, box, "NameField", {kNameFieldX, kNameRowY}, kNameField,
+                                    "Your name", kNameFieldLimit);
+  ui::TextButton(w, box, "SaveButton",
+                 {.caption = "Save",
+                  .pos = {kSaveX, kNameRowY},
+                  .size = kSaveButton,
+                  .style = ui::PrimaryButton()},
                  [&profile] { profile.UpdateProfile(); });
-  ui::Label(w, box, "RecordsTitle", "Personal records", {0, 40}, {820, 80}, style::kFontBody,
-            style::kTextMuted, TextAnchor::MiddleLeft, true);
-  profile.BestStreak = &RecordRow(w, box, "BestStreakRow", "Best streak", art::kStatIcons[4], -80);
+  ui::Label(w, box, "RecordsTitle",
+            {.text = "Personal records",
+             .pos = kRecordsTitlePos,
+             .size = {kRowWidth, kRecordsTitleHeight},
+             .color = style::kTextMuted,
+             .align = TextAnchor::MiddleLeft,
+             .bold = true});
+  profile.BestStreak =
+      &RecordRow(w, box, "BestStreakRow", "Best streak", art::kStatIcons[4], RecordY(0));
   profile.survivalScore =
-      &RecordRow(w, box, "SurvivalRow", "Best survival score", art::kStatIcons[1], -230);
-  profile.speedScore = &RecordRow(w, box, "SpeedRow", "Best speed time", art::kStatIcons[6], -380);
-  profile.signInLine = &ui::Label(w, box, "SignInLine", "", {0, -510}, {820, 80}, style::kFontSmall,
-                                  style::kTextMuted);
-  ui::TextButton(w, box, "CloseButton", "Close", {200, -640}, {360, 130}, ui::SecondaryButton(),
+      &RecordRow(w, box, "SurvivalRow", "Best survival score", art::kStatIcons[1], RecordY(1));
+  profile.speedScore =
+      &RecordRow(w, box, "SpeedRow", "Best speed time", art::kStatIcons[6], RecordY(2));
+  profile.signInLine = &ui::Label(w, box, "SignInLine",
+                                  {.pos = kSignInLinePos,
+                                   .size = {kRowWidth, kSignInLineHeight},
+                                   .fontSize = style::kFontSmall,
+                                   .color = style::kTextMuted});
+  ui::TextButton(w, box, "CloseButton",
+                 {.caption = "Close", .pos = {kButtonX, kButtonsY}, .size = kButton},
                  [&profile] { profile.OnDisableProfilePanel(); });
   BuildAvatarChoice(w, canvas, profile);
   ProgressView& progress = BuildProgressView(w, canvas);
-  ui::TextButton(w, box, "ProgressButton", "Progress", {-200, -640}, {360, 130},
-                 ui::PrimaryButton(), [&progress] { progress.Open(); });
+  ui::TextButton(w, box, "ProgressButton",
+                 {.caption = "Progress",
+                  .pos = {-kButtonX, kButtonsY},
+                  .size = kButton,
+                  .style = ui::PrimaryButton()},
+                 [&progress] { progress.Open(); });
   ctx.hub->userProfile = &profile;
   return canvas;
 }

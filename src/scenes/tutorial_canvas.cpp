@@ -20,8 +20,32 @@ using namespace engine;
 using namespace tintrix;
 
 namespace {
+constexpr Vec2 kTitlePos{0, 800};
+constexpr Vec2 kTitle{900, 120};
+constexpr Vec2 kOverviewPos{0, 560};
+constexpr Vec2 kOverview{920, 300};
+constexpr float kOverviewMargin = 70;  // each side, on narrow screens
+// A slide: the instruction and the word on a card, and the bubble that explains them.
 constexpr float kSlideY = -150;
 constexpr Vec2 kSlideSize{960, 1000};
+constexpr Vec2 kCardPos{0, 200};
+constexpr Vec2 kCard{900, 480};
+constexpr Vec2 kInstructionPos{0, 340};
+constexpr Vec2 kInstruction{800, 100};
+constexpr Vec2 kWordPos{0, 170};
+constexpr Vec2 kWord{800, 200};
+constexpr float kWordFont = 140;
+constexpr Vec2 kBubblePos{0, -120};  // where it pops from, small
+constexpr Vec2 kBubble{200, 80};
+constexpr Vec2 kBubbleOpenPos{0, -210};
+constexpr Vec2 kBubbleOpen{880, 300};
+constexpr float kBubblePadX = 40;
+constexpr float kBubblePadY = 20;
+// Back and next at the bottom.
+constexpr float kButtonsY = -800;
+constexpr float kButtonX = 230;  // either side of the centre
+constexpr Vec2 kButton{420, 140};
+constexpr float kNextNudge = 24;
 
 struct SlideContent {
   const char* instruction;
@@ -32,29 +56,46 @@ struct SlideContent {
 
 GameObject& Slide(World& w, GameObject& panel, const std::string& name, const SlideContent& c) {
   GameObject& slide = ui::Node(w, &panel, name, {0, kSlideY}, kSlideSize);
-  ui::Panel(w, &slide, "Card", {0, 200}, {900, 480}, kWordBackground, style::kRadiusLarge)
+  ui::Panel(
+      w, &slide, "Card",
+      {.pos = kCardPos, .size = kCard, .color = kWordBackground, .radius = style::kRadiusLarge})
       .raycastTarget = false;
-  ui::Label(w, &slide, "Instruction", c.instruction, {0, 340}, {800, 100}, style::kFontHeading,
-            style::kText, TextAnchor::MiddleCenter, true);
-  ui::Label(w, &slide, "Word", c.word, {0, 170}, {800, 200}, 140, c.ink, TextAnchor::MiddleCenter,
-            true);
-  Image& bubble = ui::Panel(w, &slide, "Bubble", {0, -120}, {200, 80}, style::kPanelRaised,
-                            style::kRadiusLarge);
+  ui::Label(w, &slide, "Instruction",
+            {.text = c.instruction,
+             .pos = kInstructionPos,
+             .size = kInstruction,
+             .fontSize = style::kFontHeading,
+             .bold = true});
+  ui::Label(w, &slide, "Word",
+            {.text = c.word,
+             .pos = kWordPos,
+             .size = kWord,
+             .fontSize = kWordFont,
+             .color = c.ink,
+             .bold = true});
+  Image& bubble = ui::Panel(w, &slide, "Bubble",
+                            {.pos = kBubblePos,
+                             .size = kBubble,
+                             .color = style::kPanelRaised,
+                             .radius = style::kRadiusLarge});
   bubble.raycastTarget = false;
   BubblePopup& pop = bubble.gameObject().AddComponent<BubblePopup>();
-  pop.targetPosition = {0, -210};
-  pop.targetSize = {880, 300};
-  Text& say = ui::Label(w, &bubble.gameObject(), "Text", c.bubble, {0, 0}, {0, 0}, style::kFontBody,
-                        style::kText);
-  say.transform().Stretch(40, 20, 40, 20);
+  pop.targetPosition = kBubbleOpenPos;
+  pop.targetSize = kBubbleOpen;
+  Text& say = ui::Label(w, &bubble.gameObject(), "Text", {.text = c.bubble});
+  say.transform().Stretch(kBubblePadX, kBubblePadY, kBubblePadX, kBubblePadY);
   slide.SetActive(false);
   return slide;
 }
 
 ButtonEvent& TutorialButton(World& w, GameObject& panel, const std::string& name,
                             const std::string& label, Vec2 pos, bool primary) {
-  Button& b = ui::TextButton(w, &panel, name, label, pos, {420, 140},
-                             primary ? ui::PrimaryButton() : ui::SecondaryButton(), nullptr);
+  Button& b = ui::TextButton(w, &panel, name,
+                             {.caption = label,
+                              .pos = pos,
+                              .size = kButton,
+                              .style = primary ? ui::PrimaryButton() : ui::SecondaryButton()},
+                             nullptr);
   ButtonEvent& e = b.gameObject().AddComponent<ButtonEvent>();
   e.ThisButton = &b;
   e.ButtonText = b.gameObject().Find("Label")->GetComponent<Text>();
@@ -72,11 +113,18 @@ GameObject& BuildTutorialCanvas(GameSceneContext& ctx) {
   GameObject& panel = ui::Fill(w, &canvas, "Panel");
   panel.AddComponent<Image>().color = style::kBackground;
   PanelSlide& slide = panel.AddComponent<PanelSlide>();
-  ui::Label(w, &panel, "Title", "How to play", {0, 800}, {900, 120}, style::kFontHeading,
-            style::kText, TextAnchor::MiddleCenter, true);
-  Text& overview = ui::Label(w, &panel, "Overview", "", {0, 560}, {920, 300}, style::kFontBody,
-                             style::kTextMuted, TextAnchor::UpperCenter);
-  ui::SpanWidth(overview.gameObject(), 70);
+  ui::Label(w, &panel, "Title",
+            {.text = "How to play",
+             .pos = kTitlePos,
+             .size = kTitle,
+             .fontSize = style::kFontHeading,
+             .bold = true});
+  Text& overview = ui::Label(w, &panel, "Overview",
+                             {.pos = kOverviewPos,
+                              .size = kOverview,
+                              .color = style::kTextMuted,
+                              .align = TextAnchor::UpperCenter});
+  ui::SpanWidth(overview.gameObject(), kOverviewMargin);
   TypewriterEffect& typer = overview.gameObject().AddComponent<TypewriterEffect>();
   typer.DisplayText =
       "A colour word appears in some ink. Read the instruction above it, then tap the "
@@ -94,10 +142,12 @@ GameObject& BuildTutorialCanvas(GameSceneContext& ctx) {
                                {"Modes", "GO!", inks[3].color,
                                 "Practice your way, race the clock in Speed, or last as long as "
                                 "you can in Survival."});
-  tutorial.BackButton = &TutorialButton(w, panel, "BackButton", "Back", {-230, -800}, false);
-  tutorial.NextButton = &TutorialButton(w, panel, "NextButton", "Next", {230, -800}, true);
+  tutorial.BackButton =
+      &TutorialButton(w, panel, "BackButton", "Back", {-kButtonX, kButtonsY}, false);
+  tutorial.NextButton =
+      &TutorialButton(w, panel, "NextButton", "Next", {kButtonX, kButtonsY}, true);
   NextButtonTween& nudge = tutorial.NextButton->gameObject().AddComponent<NextButtonTween>();
-  nudge.moveDistance = 24;
+  nudge.moveDistance = kNextNudge;
   return canvas;
 }
 

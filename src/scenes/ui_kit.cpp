@@ -17,6 +17,18 @@ namespace scenes::ui {
 using engine::Image;
 using engine::Text;
 
+namespace {
+constexpr float kIconShare = 0.56f;     // of an icon button's disc the icon fills
+constexpr float kHandleToTrack = 1.8f;  // a slider handle's diameter over its track's height
+constexpr Vec2 kSwitchTrack{200, 92};
+constexpr float kSwitchKnob = 76;
+constexpr float kSwitchKnobTravel = 50;  // from the track's centre, right when on
+constexpr float kSwitchKnobDrop = -4;
+constexpr Color kSwitchPressed{0.85f, 0.85f, 0.85f, 1};
+constexpr float kFieldOutline = 4;
+constexpr float kFieldInset = 30;  // of a text field's text from each end
+}  // namespace
+
 GameObject& Node(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
   GameObject& o = w.CreateObject(name, parent);
   o.transform().SetFixed(pos, size);
@@ -37,11 +49,10 @@ GameObject& CanvasRoot(World& w, const std::string& name, int sortingOrder, bool
   return o;
 }
 
-engine::Image& Panel(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size,
-                     Color color, float radius) {
-  engine::Image& image = Node(w, parent, name, pos, size).AddComponent<engine::Image>();
-  image.color = color;
-  image.cornerRadius = radius;
+engine::Image& Panel(World& w, GameObject* parent, const std::string& name, const PanelSpec& spec) {
+  engine::Image& image = Node(w, parent, name, spec.pos, spec.size).AddComponent<engine::Image>();
+  image.color = spec.color;
+  image.cornerRadius = spec.radius;
   return image;
 }
 
@@ -59,15 +70,13 @@ engine::Image& Picture(World& w, GameObject* parent, const std::string& name, Ve
   return image;
 }
 
-engine::Text& Label(World& w, GameObject* parent, const std::string& name, const std::string& text,
-                    Vec2 pos, Vec2 size, float fontSize, Color color, engine::TextAnchor align,
-                    bool bold) {
-  engine::Text& label = Node(w, parent, name, pos, size).AddComponent<engine::Text>();
-  label.SetText(text);
-  label.SetFontSize(fontSize);
-  label.color = color;
-  label.alignment = align;
-  label.bold = bold;
+engine::Text& Label(World& w, GameObject* parent, const std::string& name, const LabelSpec& spec) {
+  engine::Text& label = Node(w, parent, name, spec.pos, spec.size).AddComponent<engine::Text>();
+  label.SetText(spec.text);
+  label.SetFontSize(spec.fontSize);
+  label.color = spec.color;
+  label.alignment = spec.align;
+  label.bold = spec.bold;
   label.raycastTarget = false;
   return label;
 }
@@ -91,22 +100,28 @@ engine::Button& Clickable(GameObject& o, engine::Image& face, std::function<void
 }  // namespace
 
 engine::Button& TextButton(World& w, GameObject* parent, const std::string& name,
-                           const std::string& caption, Vec2 pos, Vec2 size, const ButtonStyle& s,
-                           std::function<void()> onClick) {
-  engine::Image& face = Panel(w, parent, name, pos, size, s.face, s.radius);
+                           const ButtonSpec& spec, std::function<void()> onClick) {
+  const ButtonStyle& s = spec.style;
+  engine::Image& face = Panel(
+      w, parent, name, {.pos = spec.pos, .size = spec.size, .color = s.face, .radius = s.radius});
   GameObject& o = face.gameObject();
-  Label(w, &o, "Label", caption, {0, 0}, size, s.fontSize, s.text, engine::TextAnchor::MiddleCenter,
-        true);
+  Label(w, &o, "Label",
+        {.text = spec.caption,
+         .size = spec.size,
+         .fontSize = s.fontSize,
+         .color = s.text,
+         .bold = true});
   if (s.mainAction) o.AddComponent<engine::MainAction>();
   return Clickable(o, face, std::move(onClick));
 }
 
 engine::Button& IconButton(World& w, GameObject* parent, const std::string& name,
-                           const std::string& spriteName, Vec2 pos, float diameter, Color face,
-                           std::function<void()> onClick) {
-  engine::Image& disc = Panel(w, parent, name, pos, {diameter, diameter}, face, diameter / 2);
+                           const IconSpec& spec, std::function<void()> onClick) {
+  const float d = spec.diameter;
+  engine::Image& disc = Panel(
+      w, parent, name, {.pos = spec.pos, .size = {d, d}, .color = spec.face, .radius = d / 2});
   GameObject& o = disc.gameObject();
-  Picture(w, &o, "Icon", {0, 0}, {diameter * 0.56f, diameter * 0.56f}, spriteName, style::kText);
+  Picture(w, &o, "Icon", {0, 0}, Vec2{d, d} * kIconShare, spec.sprite, style::kText);
   return Clickable(o, disc, std::move(onClick));
 }
 
@@ -134,42 +149,55 @@ void ShowsVolume(engine::Slider& slider, bool music, engine::Image* icon,
   display.icons = icons;
 }
 
-engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name, Vec2 pos,
-                           Vec2 size, float min, float max, bool wholeNumbers, float value,
-                           Color fill) {
-  engine::Image& track = Panel(w, parent, name, pos, size, style::kTrack, size.y / 2);
+engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name,
+                           const SliderSpec& spec) {
+  const Vec2 size = spec.size;
+  engine::Image& track =
+      Panel(w, parent, name,
+            {.pos = spec.pos, .size = size, .color = style::kTrack, .radius = size.y / 2});
   GameObject& o = track.gameObject();
   GameObject& fillArea = Fill(w, &o, "Fill");
   fillArea.transform().anchorMax = {0, 1};
   auto& fillImage = fillArea.AddComponent<engine::Image>();
-  fillImage.color = fill;
+  fillImage.color = spec.fill;
   fillImage.cornerRadius = size.y / 2;
   fillImage.raycastTarget = false;
   GameObject& handle = w.CreateObject("Handle", &o);
   handle.transform().anchorMin = handle.transform().anchorMax = {0, 0.5f};
-  handle.transform().sizeDelta = {size.y * 1.8f, size.y * 1.8f};
+  handle.transform().sizeDelta = Vec2{size.y, size.y} * kHandleToTrack;
   auto& knob = handle.AddComponent<engine::Image>();
   knob.color = style::kText;
-  knob.cornerRadius = size.y * 0.9f;
+  knob.cornerRadius = size.y * kHandleToTrack / 2;
   engine::Slider& slider = o.AddComponent<engine::Slider>();
   slider.targetGraphic = &knob;
   slider.fillRect = &fillArea;
   slider.handleRect = &handle;
-  slider.SetRange(min, max, wholeNumbers);
-  slider.SetValueWithoutNotify(value);
+  slider.SetRange(spec.min, spec.max, spec.wholeNumbers);
+  slider.SetValueWithoutNotify(spec.value);
   return slider;
 }
 
-SwitchParts Switch(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on) {
-  Image& track = Panel(w, parent, name, pos, {200, 92}, style::kSuccess, 46);
-  Image& knob = Panel(w, &track.gameObject(), "Knob", {on ? 50.0f : -50.0f, -4}, {76, 76},
-                      Color::White(), 38);
+SwitchParts SwitchFace(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on) {
+  Image& track = Panel(
+      w, parent, name,
+      {.pos = pos, .size = kSwitchTrack, .color = style::kSuccess, .radius = kSwitchTrack.y / 2});
+  const Vec2 knobPos{on ? kSwitchKnobTravel : -kSwitchKnobTravel, kSwitchKnobDrop};
+  Image& knob = Panel(w, &track.gameObject(), "Knob",
+                      {.pos = knobPos,
+                       .size = {kSwitchKnob, kSwitchKnob},
+                       .color = Color::White(),
+                       .radius = kSwitchKnob / 2});
   knob.raycastTarget = false;
   engine::Toggle& toggle = track.gameObject().AddComponent<engine::Toggle>();
   toggle.targetGraphic = &track;
-  toggle.pressedColor = Color{0.85f, 0.85f, 0.85f, 1};
   toggle.SetIsOnWithoutNotify(on);
   return {&toggle, &track, &knob};
+}
+
+SwitchParts Switch(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on) {
+  SwitchParts parts = SwitchFace(w, parent, name, pos, on);
+  parts.toggle->pressedColor = kSwitchPressed;
+  return parts;
 }
 
 engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos,
@@ -183,14 +211,19 @@ engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, 
 
 engine::InputField& TextField(World& w, GameObject* parent, const std::string& name, Vec2 pos,
                               Vec2 size, const std::string& placeholder, int characterLimit) {
-  Image& back = Panel(w, parent, name, pos, size, style::kBackground, style::kRadius);
+  Image& back =
+      Panel(w, parent, name,
+            {.pos = pos, .size = size, .color = style::kBackground, .radius = style::kRadius});
   back.outlineColor = style::kTrack;
-  back.outlineWidth = 4;
+  back.outlineWidth = kFieldOutline;
   GameObject& o = back.gameObject();
-  Text& hint = Label(w, &o, "Placeholder", placeholder, {0, 0}, {size.x - 60, size.y},
-                     style::kFontBody, style::kTextMuted, engine::TextAnchor::MiddleLeft);
-  Text& text = Label(w, &o, "Text", "", {0, 0}, {size.x - 60, size.y}, style::kFontBody,
-                     style::kText, engine::TextAnchor::MiddleLeft);
+  const Vec2 textBox{size.x - 2 * kFieldInset, size.y};
+  Text& hint = Label(w, &o, "Placeholder",
+                     {.text = placeholder,
+                      .size = textBox,
+                      .color = style::kTextMuted,
+                      .align = engine::TextAnchor::MiddleLeft});
+  Text& text = Label(w, &o, "Text", {.size = textBox, .align = engine::TextAnchor::MiddleLeft});
   text.wordWrap = false;
   engine::InputField& field = o.AddComponent<engine::InputField>();
   field.targetGraphic = &back;

@@ -6,6 +6,7 @@
 
 #include "engine/math.h"
 #include "engine/ui/text.h"
+#include "scenes/style.h"
 
 namespace engine {
 class Button;
@@ -35,13 +36,28 @@ GameObject& Fill(World& w, GameObject* parent, const std::string& name, float ma
 // A root canvas filling the screen, drawn in `sortingOrder`.
 GameObject& CanvasRoot(World& w, const std::string& name, int sortingOrder, bool active);
 
-engine::Image& Panel(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size,
-                     Color color, float radius = 0);
+// A filled, optionally rounded rectangle; most are the panel colour.
+struct PanelSpec {
+  Vec2 pos{};
+  Vec2 size{};
+  Color color = style::kPanel;
+  float radius = 0;
+};
+engine::Image& Panel(World& w, GameObject* parent, const std::string& name, const PanelSpec& spec);
 engine::Image& Picture(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size,
                        const std::string& spriteName, Color tint = Color::White());
-engine::Text& Label(World& w, GameObject* parent, const std::string& name, const std::string& text,
-                    Vec2 pos, Vec2 size, float fontSize, Color color,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool bold = false);
+
+// A text's words, place and look; most labels are body text in the text colour, centred.
+struct LabelSpec {
+  std::string text{};
+  Vec2 pos{};
+  Vec2 size{};
+  float fontSize = style::kFontBody;
+  Color color = style::kText;
+  engine::TextAnchor align = engine::TextAnchor::MiddleCenter;
+  bool bold = false;
+};
+engine::Text& Label(World& w, GameObject* parent, const std::string& name, const LabelSpec& spec);
 
 struct ButtonStyle {
   Color face;
@@ -53,19 +69,39 @@ struct ButtonStyle {
 ButtonStyle PrimaryButton();
 ButtonStyle SecondaryButton();
 
+// A caption on a button face; most buttons are the secondary kind.
+struct ButtonSpec {
+  std::string caption{};
+  Vec2 pos{};
+  Vec2 size{};
+  ButtonStyle style = SecondaryButton();
+};
 // A rounded button with a caption and the click sound; `onClick` is bound in the scene.
 engine::Button& TextButton(World& w, GameObject* parent, const std::string& name,
-                           const std::string& caption, Vec2 pos, Vec2 size,
-                           const ButtonStyle& style, std::function<void()> onClick);
+                           const ButtonSpec& spec, std::function<void()> onClick);
+
+struct IconSpec {
+  std::string sprite{};
+  Vec2 pos{};
+  float diameter = 0;
+  Color face = style::kPanelRaised;
+};
 // A round button showing a sprite.
 engine::Button& IconButton(World& w, GameObject* parent, const std::string& name,
-                           const std::string& spriteName, Vec2 pos, float diameter, Color face,
-                           std::function<void()> onClick);
+                           const IconSpec& spec, std::function<void()> onClick);
 
-// A horizontal slider with a track, a fill and a round handle.
-engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name, Vec2 pos,
-                           Vec2 size, float min, float max, bool wholeNumbers, float value,
-                           Color fill);
+// A horizontal slider with a track, a fill and a round handle; most run from 0 to 1.
+struct SliderSpec {
+  Vec2 pos{};
+  Vec2 size{};
+  float min = 0;
+  float max = 1;
+  bool wholeNumbers = false;
+  float value = 0;
+  Color fill = style::kAccent;
+};
+engine::Slider& MakeSlider(World& w, GameObject* parent, const std::string& name,
+                           const SliderSpec& spec);
 
 // Keeps an element's vertical place and height but spans its parent's width less `margin` on
 // each side: for texts that must fit the narrower screens.
@@ -86,6 +122,8 @@ struct SwitchParts {
   engine::Image* knob;
 };
 SwitchParts Switch(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on);
+// The same switch with the toolkit's own, darker press tint (the pause menu's).
+SwitchParts SwitchFace(World& w, GameObject* parent, const std::string& name, Vec2 pos, bool on);
 
 // A round picture (avatars).
 engine::RawImage& Avatar(World& w, GameObject* parent, const std::string& name, Vec2 pos,
