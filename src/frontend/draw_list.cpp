@@ -235,6 +235,9 @@ bool DrawList::SameAsPrevious() const {
 }
 
 void DrawList::Execute(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  const bool software =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_Rect clip{-1, -1, -1, -1};
   for (const Command& c : commands_) {
     if (!c.live) continue;
@@ -248,10 +251,18 @@ void DrawList::Execute(SDL_Renderer* renderer) {
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer, &c.dst);
         break;
-      case Kind::Copy:
+      case Kind::Copy: {
+        SDL_Color mod = c.color;
+        if (software && c.blend != SDL_BLENDMODE_NONE) {
+          // SDL's software renderer maps a texture to its target anew, allocating, whenever
+          // its colour mod switches between none and some, as when one tile is drawn white and
+          // tinted in a frame. Blended copies there always carry one, white at most 1/255 off.
+          // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
+          if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
+        }
         SDL_SetTextureBlendMode(c.texture, c.blend);
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(c.texture, mod.a);
         if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
           SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
         } else {
@@ -259,6 +270,7 @@ void DrawList::Execute(SDL_Renderer* renderer) {
                             static_cast<SDL_RendererFlip>(c.flip));
         }
         break;
+      }
       case Kind::Geometry:
         if (c.texture != nullptr) {
           SDL_SetTextureColorMod(c.texture, 255, 255, 255);

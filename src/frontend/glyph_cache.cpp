@@ -50,6 +50,9 @@ const GlyphCache::Entry* GlyphCache::Get(const Key& key, std::uint64_t frame) {
       if (Place(e, key)) {
         Page& page = *pages_[static_cast<std::size_t>(e.page)];
         SDL_UpdateTexture(page.texture.get(), &e.rect, surface->pixels, surface->pitch);
+        if (page.scaled) {
+          SDL_UpdateTexture(page.scaled.get(), &e.rect, surface->pixels, surface->pitch);
+        }
         ++made_;
       }
     }
@@ -100,13 +103,8 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
     page->width = std::clamp(2 * (key.pixelSize + 2 * key.outline + kGap), 64, kLargestPage);
     page->width = std::max(page->width, w);
     page->height = h;
-    page->texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, page->width, page->height));
+    page->texture = NewPageTexture(page->width, page->height);
     if (!page->texture) return false;
-    std::vector<std::uint32_t> clear(static_cast<std::size_t>(page->width) * page->height, 0);
-    SDL_UpdateTexture(page->texture.get(), nullptr, clear.data(), page->width * 4);
-    SDL_SetTextureBlendMode(page->texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(page->texture.get(), SDL_ScaleModeLinear);
     ++made_;
     auto slot = std::find(pages_.begin(), pages_.end(), nullptr);
     if (slot != pages_.end()) {
@@ -123,27 +121,51 @@ bool GlyphCache::Grow(int index, bool wider) {
   if ((wider ? p.width : p.height) >= kLargestPage) return false;
   const int width = wider ? std::min(kLargestPage, p.width * 2) : p.width;
   const int height = wider ? p.height : std::min(kLargestPage, p.height * 2);
-  TextureHandle taller(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, width, height));
+  TextureHandle taller = NewPageTexture(width, height);
   if (!taller) return false;
-  std::vector<std::uint32_t> clear(static_cast<std::size_t>(width) * height, 0);
-  SDL_UpdateTexture(taller.get(), nullptr, clear.data(), width * 4);
-  SDL_SetTextureBlendMode(taller.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(taller.get(), SDL_ScaleModeLinear);
-  // Textures cannot be read back on every renderer: the page's glyphs are drawn again.
+  DrawGlyphs(index, taller.get());
   for (auto& [key, e] : glyphs_) {
-    if (e.page != index || e.texture == nullptr) continue;
-    int originX = 0, baseline = 0;
-    SurfaceHandle surface = Render(key, &originX, &baseline);
-    if (surface) SDL_UpdateTexture(taller.get(), &e.rect, surface->pixels, surface->pitch);
-    e.texture = taller.get();
+    if (e.page == index && e.texture != nullptr) e.texture = taller.get();
   }
   retired_.push_back(std::move(p.texture));
+  if (p.scaled) retired_.push_back(std::move(p.scaled));  // made again when next asked for
   p.texture = std::move(taller);
   p.width = width;
   p.height = height;
   ++made_;
   return true;
+}
+
+TextureHandle GlyphCache::NewPageTexture(int width, int height) {
+  TextureHandle texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, width, height));
+  if (!texture) return texture;
+  std::vector<std::uint32_t> clear(static_cast<std::size_t>(width) * height, 0);
+  SDL_UpdateTexture(texture.get(), nullptr, clear.data(), width * 4);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  SetScaleFilter(renderer_, texture.get());
+  return texture;
+}
+
+void GlyphCache::DrawGlyphs(int index, SDL_Texture* into) {
+  // Textures cannot be read back on every renderer: the page's glyphs are drawn again.
+  for (const auto& [key, e] : glyphs_) {
+    if (e.page != index || e.texture == nullptr) continue;
+    int originX = 0, baseline = 0;
+    SurfaceHandle surface = Render(key, &originX, &baseline);
+    if (surface) SDL_UpdateTexture(into, &e.rect, surface->pixels, surface->pitch);
+  }
+}
+
+SDL_Texture* GlyphCache::ScaledTexture(const Entry& e) {
+  Page& p = *pages_[static_cast<std::size_t>(e.page)];
+  if (!p.scaled) {
+    p.scaled = NewPageTexture(p.width, p.height);
+    if (!p.scaled) return e.texture;
+    DrawGlyphs(e.page, p.scaled.get());
+    ++made_;
+  }
+  return p.scaled.get();
 }
 
 void GlyphCache::Trim(std::uint64_t frame, std::uint64_t maxAge) {

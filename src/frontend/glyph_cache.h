@@ -41,6 +41,10 @@ class GlyphCache {
 
   // The glyph; null when there is no font.
   const Entry* Get(const Key& key, std::uint64_t frame);
+  // The glyph's page as a second texture, made on first use, for copies that scale it. SDL's
+  // software renderer maps a texture to its target anew, allocating, each time the texture goes
+  // from scaled copies to one-to-one copies or back; a texture that does only one never does.
+  SDL_Texture* ScaledTexture(const Entry& e);
   // Drops glyphs unused for more than `maxAge` frames, and atlas pages left empty.
   void Trim(std::uint64_t frame, std::uint64_t maxAge);
   // Frees pages replaced by taller ones this frame (the frame's calls may still use them).
@@ -53,6 +57,7 @@ class GlyphCache {
   struct Page {
     Key size;  // codepoint unused
     TextureHandle texture;
+    TextureHandle scaled;  // the same pixels, for scaled copies; null until asked for
     int width = 0;
     int height = 0;
     int x = 0, y = 0, row = 0;  // the shelf being filled
@@ -63,6 +68,8 @@ class GlyphCache {
   bool Place(Entry& e, const Key& key);
   bool Upload(const Entry& e, const Key& key);
   bool Grow(int page, bool wider);
+  TextureHandle NewPageTexture(int width, int height);
+  void DrawGlyphs(int page, SDL_Texture* into);
   SurfaceHandle Render(const Key& key, int* originX, int* baseline);
 
   SDL_Renderer* renderer_;

@@ -20,7 +20,7 @@ TextureHandle MakeTexture(SDL_Renderer* renderer, int w, int h, Fill&& fill) {
   TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
   if (texture) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SetScaleFilter(renderer, texture.get());
   }
   return texture;
 }

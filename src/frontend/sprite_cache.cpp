@@ -115,7 +115,7 @@ SpriteCache::Entry SpriteCache::Make(const engine::Sprite& sprite, const Key& ke
   e.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!e.texture) return e;
   SDL_SetTextureBlendMode(e.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+  SetScaleFilter(renderer_, e.texture.get());
   e.width = surface->w;
   e.height = surface->h;
   return e;

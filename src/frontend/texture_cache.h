@@ -7,6 +7,16 @@
 
 namespace frontend {
 
+// How copies that scale a cached texture filter it. SDL's software renderer scales a tinted or
+// blended copy with linear filtering through two temporary surfaces, per copy; its nearest
+// scaling blits in place, so there the textures scale nearest.
+inline void SetScaleFilter(SDL_Renderer* renderer, SDL_Texture* texture) {
+  SDL_RendererInfo info{};
+  const bool software =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
 // Textures made for one renderer, kept while they are drawn. Entries not used for a while are
 // dropped, so animated sizes do not pile up; a steady screen finds everything and allocates
 // nothing.

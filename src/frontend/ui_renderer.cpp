@@ -25,8 +25,11 @@ using engine::Vec2;
 namespace {
 constexpr std::uint64_t kTrimEvery = 120;   // frames
 constexpr std::uint64_t kKeepUnused = 300;  // frames a texture survives without being drawn
-constexpr float kParticleGlow = 2.2f;       // the glow's size over the particle's own
-constexpr int kTileSpan = 128;              // pixels of straight edge in a nine-slice tile
+// Glyphs, shape tiles and size records are small, and the first two cost a raster (allocating)
+// to make: a panel shown again within half a minute finds them still there.
+constexpr std::uint64_t kKeepSmall = 3000;
+constexpr float kParticleGlow = 2.2f;  // the glow's size over the particle's own
+constexpr int kTileSpan = 128;         // pixels of straight edge in a nine-slice tile
 constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
 
 Color Mul(Color a, Color b) {
@@ -81,6 +84,9 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
       glyphs_(renderer, *fonts_),
       sprites_(renderer),
       shapes_(renderer) {
+  SDL_RendererInfo info{};
+  software_ =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   roots_.reserve(64);
   tints_.reserve(128);
   angles_.reserve(256);
@@ -207,10 +213,10 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   glyphs_.EndFrame();
 
   if (frame_ % kTrimEvery == 0) {
-    glyphs_.Trim(frame_, kKeepUnused);
+    glyphs_.Trim(frame_, kKeepSmall);
     sprites_.Trim(frame_, kKeepUnused);
-    shapes_.Trim(frame_, kKeepUnused);
-    sizes_.Trim(frame_, kKeepUnused);
+    shapes_.Trim(frame_, kKeepSmall);
+    sizes_.Trim(frame_, kKeepSmall);
     fonts_->Trim(4096);
   }
 }
@@ -535,104 +541,140 @@ void UiRenderer::BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const S
                  tex.ink == DrawList::Ink::Mask ? DrawList::Ink::Mask : DrawList::Ink::Plain);
 }
 
-// NOLINTNEXTLINE(readability-function-cognitive-complexity): to be split along its phases.
+UiRenderer::LabelStyle UiRenderer::StyleOf(engine::Text& text, const Placement& at) {
+  LabelStyle s;
+  const engine::TextMetrics& metrics = engine_->textMetrics();
+  const float fontSize = text.fontSize();
+  s.descent = metrics.Descent(fontSize);
+  s.cellHeight = metrics.Ascent(fontSize) + s.descent;
+  s.sx = std::abs(at.scale.x);
+  s.sy = std::abs(at.scale.y);
+  s.basePixels = fontSize * unit_ * s.sy;
+  if (s.basePixels < 1 || s.cellHeight <= 0 || s.sx <= 0) return s;
+  s.drawable = true;
+  s.tint = TintOf(text);
+  s.pivot = text.transform().position().xy();
+  s.animating = sizes_.Animating(&text, s.basePixels, frame_);
+  const float outlinePixels = text.outlineColor.a > 0 ? text.outlineWidth * unit_ * s.sy : 0;
+  s.outline = outlinePixels >= 0.5f ? static_cast<int>(std::lround(outlinePixels)) : 0;
+  // A material's light angle (radians) sweeps a soft band of light across the label.
+  s.lightAngle = text.material != nullptr ? text.material->GetFloat(kLightAngle, std::nanf(""))
+                                          : std::nanf("");
+  s.local = text.transform().rect();
+  // A typewriter reveals the first maxVisibleCharacters in layout order.
+  const std::size_t count = text.textInfo().characters.size();
+  s.shown = text.maxVisibleCharacters < 0
+                ? count
+                : std::min(count, static_cast<std::size_t>(text.maxVisibleCharacters));
+  return s;
+}
+
 void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) {
   const engine::TextInfo& info = text.textInfo();
   engine::InputField* focused = engine_->eventSystem().focusedField();
   const bool caret = focused != nullptr && focused->textComponent == &text;
   if (info.characters.empty() && !caret) return;
-  const engine::TextMetrics& metrics = engine_->textMetrics();
-  const float fontSize = text.fontSize();
-  const float ascent = metrics.Ascent(fontSize), descent = metrics.Descent(fontSize);
-  const float cellHeight = ascent + descent;
-  const float sx = std::abs(at.scale.x), sy = std::abs(at.scale.y);
-  const float basePixels = fontSize * unit_ * sy;
-  if (basePixels < 1 || cellHeight <= 0 || sx <= 0) return;
-  const Color tint = TintOf(text);
-  const Vec2 pivot = text.transform().position().xy();
-  const bool animating = sizes_.Animating(&text, basePixels, frame_);
-  const float outlinePixels = text.outlineColor.a > 0 ? text.outlineWidth * unit_ * sy : 0;
-  const int outline = outlinePixels >= 0.5f ? static_cast<int>(std::lround(outlinePixels)) : 0;
-  // A material's light angle (radians) sweeps a soft band of light across the label.
-  const float lightAngle = text.material != nullptr
-                               ? text.material->GetFloat(kLightAngle, std::nanf(""))
-                               : std::nanf("");
-  const bool lit = !std::isnan(lightAngle);
-  const engine::Rect local = text.transform().rect();
-
+  const LabelStyle style = StyleOf(text, at);
+  if (!style.drawable) return;
   // Outlines first, so no character's outline covers its neighbour's face.
-  // A typewriter reveals the first maxVisibleCharacters in layout order.
-  const std::size_t shown =
-      text.maxVisibleCharacters < 0
-          ? info.characters.size()
-          : std::min(info.characters.size(), static_cast<std::size_t>(text.maxVisibleCharacters));
-  SDL_Texture* run = nullptr;
-  int runVertex = 0, runIndex = 0;
-  for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
-    for (std::size_t index = 0; index < shown; ++index) {
+  GlyphRun run;
+  for (int pass = style.outline > 0 ? 0 : 1; pass < 2; ++pass) {
+    for (std::size_t index = 0; index < style.shown; ++index) {
       const engine::CharacterInfo& ch = info.characters[index];
       if (!ch.isVisible) continue;
-      const auto& v = ch.vertices;
-      const float scale = (v[1].y - v[0].y) / cellHeight;
-      if (scale <= 0) continue;
-      const float truePixels = basePixels * scale;
-      const bool settled = !animating && std::abs(scale - 1) < 0.001f;
-      const float raster = settled ? std::round(truePixels) : SizeTracker::Step(truePixels);
-      if (raster < 1) continue;
-      const GlyphCache::Entry* glyph = glyphs_.Get(
-          {ch.character, static_cast<int>(raster), ch.bold, pass == 0 ? outline : 0}, frame_);
-      if (glyph == nullptr) continue;
-      float ry = truePixels / raster;
-      if (std::abs(ry - 1) < 0.03f) ry = 1;
-      const float rx = ry * sx / sy;
-      // The pen sits on the baseline at the cell's left edge.
-      const Vec2 pen{v[0].x, v[0].y + descent * scale};
-      const Vec2 out = ToOutput({pivot.x + pen.x * at.scale.x, pivot.y + pen.y * at.scale.y});
-      SDL_FRect d{out.x - static_cast<float>(glyph->originX) * rx,
-                  out.y - static_cast<float>(glyph->baseline) * ry,
-                  static_cast<float>(glyph->width) * rx, static_cast<float>(glyph->height) * ry};
-      if (rx == 1 && ry == 1) {
-        d.x = std::round(d.x);
-        d.y = std::round(d.y);
-      }
-      if (at.angle == 0 && !Visible(Snap({d.x, d.y, d.w, d.h}))) continue;
-      Color c;
-      if (pass == 0) {
-        c = text.outlineColor;
-      } else if (info.colorsOverridden) {
-        c = (ch.colors[0] + ch.colors[1] + ch.colors[2] + ch.colors[3]) * 0.25f;
-      } else {
-        c = ch.hasRichColor ? ch.richColor.WithAlpha(ch.richColor.a * text.color.a) : text.color;
-      }
-      c = Mul(c, tint);
-      c.a *= alpha;
-      if (lit && pass == 1 && local.w > 0) {
-        const float across = ((v[0].x + v[3].x) / 2 - local.x) / local.w;
-        const float light = 0.78f + 0.22f * std::cos(lightAngle - 2 * engine::kPi * across);
-        c = {c.r * light, c.g * light, c.b * light, c.a};
-      }
+      const std::optional<PlacedGlyph> placed = PlaceGlyph(ch, style, at, pass == 0);
+      if (!placed) continue;
+      const Color c = GlyphColor(text, ch, style, pass == 0, alpha);
       if (c.a <= 0.001f) continue;
       ++stats_.glyphs;
-      const SDL_Color sc = ToSdl(c);
-      if (at.angle != 0) {
-        // Turned labels keep one copy per glyph: the software renderer turns copies exactly.
-        const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
-        list_.CopyEx(glyph->texture, glyph->rect, d, sc, at.angle, centre, SDL_FLIP_NONE,
-                     DrawList::Ink::Mask);
-        continue;
-      }
-      // Upright labels are one geometry call per atlas page, usually one per label.
-      if (glyph->texture != run) {
-        FlushGlyphRun(run, runVertex, runIndex);
-        run = glyph->texture;
-        runVertex = static_cast<int>(list_.vertices().size());
-        runIndex = static_cast<int>(list_.indices().size());
-      }
-      AddGlyphQuad(*glyph, d, sc, runVertex);
+      EmitGlyph(*placed, ToSdl(c), at, run);
     }
   }
-  FlushGlyphRun(run, runVertex, runIndex);
+  FlushGlyphRun(run.texture, run.firstVertex, run.firstIndex);
   if (caret) DrawCaret(text, at, alpha);
+}
+
+std::optional<UiRenderer::PlacedGlyph> UiRenderer::PlaceGlyph(const engine::CharacterInfo& ch,
+                                                              const LabelStyle& style,
+                                                              const Placement& at, bool outline) {
+  const auto& v = ch.vertices;
+  const float scale = (v[1].y - v[0].y) / style.cellHeight;
+  if (scale <= 0) return std::nullopt;
+  const float truePixels = style.basePixels * scale;
+  const bool settled = !style.animating && std::abs(scale - 1) < 0.001f;
+  const float raster = settled ? std::round(truePixels) : SizeTracker::Step(truePixels);
+  if (raster < 1) return std::nullopt;
+  const GlyphCache::Entry* glyph = glyphs_.Get(
+      {ch.character, static_cast<int>(raster), ch.bold, outline ? style.outline : 0}, frame_);
+  if (glyph == nullptr) return std::nullopt;
+  float ry = truePixels / raster;
+  if (std::abs(ry - 1) < 0.03f) ry = 1;
+  const float rx = ry * style.sx / style.sy;
+  // The pen sits on the baseline at the cell's left edge.
+  const Vec2 pen{v[0].x, v[0].y + style.descent * scale};
+  const Vec2 out =
+      ToOutput({style.pivot.x + pen.x * at.scale.x, style.pivot.y + pen.y * at.scale.y});
+  SDL_FRect d{out.x - static_cast<float>(glyph->originX) * rx,
+              out.y - static_cast<float>(glyph->baseline) * ry,
+              static_cast<float>(glyph->width) * rx, static_cast<float>(glyph->height) * ry};
+  if (rx == 1 && ry == 1) {
+    d.x = std::round(d.x);
+    d.y = std::round(d.y);
+  }
+  if (at.angle == 0 && !Visible(Snap({d.x, d.y, d.w, d.h}))) return std::nullopt;
+  return PlacedGlyph{glyph, d};
+}
+
+Color UiRenderer::GlyphColor(engine::Text& text, const engine::CharacterInfo& ch,
+                             const LabelStyle& style, bool outline, float alpha) const {
+  Color c;
+  if (outline) {
+    c = text.outlineColor;
+  } else if (text.textInfo().colorsOverridden) {
+    c = (ch.colors[0] + ch.colors[1] + ch.colors[2] + ch.colors[3]) * 0.25f;
+  } else {
+    c = ch.hasRichColor ? ch.richColor.WithAlpha(ch.richColor.a * text.color.a) : text.color;
+  }
+  c = Mul(c, style.tint);
+  c.a *= alpha;
+  if (!outline && !std::isnan(style.lightAngle) && style.local.w > 0) {
+    const auto& v = ch.vertices;
+    const float across = ((v[0].x + v[3].x) / 2 - style.local.x) / style.local.w;
+    const float light = 0.78f + 0.22f * std::cos(style.lightAngle - 2 * engine::kPi * across);
+    c = {c.r * light, c.g * light, c.b * light, c.a};
+  }
+  return c;
+}
+
+void UiRenderer::EmitGlyph(const PlacedGlyph& placed, SDL_Color color, const Placement& at,
+                           GlyphRun& run) {
+  const GlyphCache::Entry& glyph = *placed.glyph;
+  const SDL_FRect& d = placed.dst;
+  if (at.angle != 0) {
+    // Turned labels keep one copy per glyph: the software renderer turns copies exactly.
+    const SDL_FPoint centre{at.pivot.x - d.x, at.pivot.y - d.y};
+    list_.CopyEx(glyph.texture, glyph.rect, d, color, at.angle, centre, SDL_FLIP_NONE,
+                 DrawList::Ink::Mask);
+    return;
+  }
+  if (software_) {
+    // SDL's software renderer makes each quad of a geometry call a turned copy through two
+    // temporary surfaces; a plain copy from the atlas page blits straight, allocating nothing.
+    // It sizes a copy by truncating; one that scales comes from the page's scaled twin.
+    const bool scales =
+        static_cast<int>(d.w) != glyph.rect.w || static_cast<int>(d.h) != glyph.rect.h;
+    list_.Copy(scales ? glyphs_.ScaledTexture(glyph) : glyph.texture, glyph.rect, d, color,
+               DrawList::Ink::Mask);
+    return;
+  }
+  // Upright labels are one geometry call per atlas page, usually one per label.
+  if (glyph.texture != run.texture) {
+    FlushGlyphRun(run.texture, run.firstVertex, run.firstIndex);
+    run.texture = glyph.texture;
+    run.firstVertex = static_cast<int>(list_.vertices().size());
+    run.firstIndex = static_cast<int>(list_.indices().size());
+  }
+  AddGlyphQuad(glyph, d, color, run.firstVertex);
 }
 
 void UiRenderer::AddGlyphQuad(const GlyphCache::Entry& glyph, const SDL_FRect& d, SDL_Color c,

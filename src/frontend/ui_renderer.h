@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ class GameObject;
 class Graphic;
 class Image;
 class ParticleSystem;
+struct CharacterInfo;
 class RawImage;
 class Text;
 }  // namespace engine
@@ -83,7 +85,38 @@ class UiRenderer {
 
   void DrawImage(const engine::Image& image, const Placement& at, float alpha);
   void DrawRawImage(const engine::RawImage& image, const Placement& at, float alpha);
+  // What a label's glyphs share: its sizes, tint, outline and light.
+  struct LabelStyle {
+    bool drawable = false;
+    float descent = 0;
+    float cellHeight = 0;
+    float sx = 0, sy = 0;  // lossy scale, unsigned
+    float basePixels = 0;  // the font's size in output pixels
+    engine::Color tint;
+    engine::Vec2 pivot;
+    bool animating = false;  // its size changes: glyphs are rastered at stepped sizes
+    int outline = 0;         // outline width in output pixels
+    float lightAngle = 0;    // NaN: unlit
+    engine::Rect local;
+    std::size_t shown = 0;  // characters a typewriter has revealed
+  };
+  struct PlacedGlyph {
+    const GlyphCache::Entry* glyph;
+    SDL_FRect dst;
+  };
+  // Consecutive upright glyphs from one atlas page, drawn as one geometry call.
+  struct GlyphRun {
+    SDL_Texture* texture = nullptr;
+    int firstVertex = 0;
+    int firstIndex = 0;
+  };
   void DrawText(engine::Text& text, const Placement& at, float alpha);
+  LabelStyle StyleOf(engine::Text& text, const Placement& at);
+  std::optional<PlacedGlyph> PlaceGlyph(const engine::CharacterInfo& ch, const LabelStyle& style,
+                                        const Placement& at, bool outline);
+  engine::Color GlyphColor(engine::Text& text, const engine::CharacterInfo& ch,
+                           const LabelStyle& style, bool outline, float alpha) const;
+  void EmitGlyph(const PlacedGlyph& placed, SDL_Color color, const Placement& at, GlyphRun& run);
   void DrawCaret(engine::Text& text, const Placement& at, float alpha);
   void AddGlyphQuad(const GlyphCache::Entry& glyph, const SDL_FRect& d, SDL_Color c,
                     int firstVertex);
@@ -113,6 +146,7 @@ class UiRenderer {
   DrawList list_;
   std::size_t texturesMade_ = 0;
   bool drew_ = false;
+  bool software_ = false;  // SDL's software renderer: glyphs are copies, not geometry
 
   // Per-frame state and scratch buffers, reused so a steady frame allocates nothing.
   engine::Engine* engine_ = nullptr;

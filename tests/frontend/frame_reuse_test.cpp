@@ -152,5 +152,45 @@ TEST_F(FrontendTest, ALabelLooksTheSameAfterItsAtlasGrew) {
   EXPECT_EQ(changed, 0u);
 }
 
+// A label squeezed across (its copies scale) is drawn from a second texture of its atlas page;
+// a glyph that joins the page after that texture was made must show in it too, as it does when
+// the page is new.
+TEST_F(FrontendTest, AScaledLabelShowsGlyphsAddedToItsPageLater) {
+  auto label = [&](const char* name, const char* text, float y) -> GameObject& {
+    GameObject& o = engine_.world().CreateObject(name, canvas_);
+    o.transform().SetFixed({0, y}, {1000, 200});
+    o.transform().localScale = {0.8f, 1, 1};
+    auto& t = o.AddComponent<engine::Text>();
+    t.SetText(text);
+    t.SetFontSize(90);
+    t.color = engine::Color::White();
+    return o;
+  };
+  auto region = [&] {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 860; y < 1060; ++y)
+      for (int x = 240; x < 840; ++x)
+        pixels.push_back(renderer_->PixelAt(x, y));
+    return pixels;
+  };
+  GameObject& first = label("First", "Ag", 600);
+  Draw();
+  label("Later", "xyz", 0);
+  Draw();
+  const std::vector<std::uint32_t> afterwards = region();
+  first.SetActive(false);
+  renderer_.reset();  // fresh caches: the page made with these glyphs from the start
+  Draw();
+  const std::vector<std::uint32_t> fresh = region();
+  ASSERT_EQ(afterwards.size(), fresh.size());
+  std::size_t lit = 0, changed = 0;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    lit += (fresh[i] & 0xFFFFFF) != 0;
+    changed += afterwards[i] != fresh[i];
+  }
+  EXPECT_GT(lit, 1000u) << "the later label is drawn";
+  EXPECT_EQ(changed, 0u);
+}
+
 }  // namespace
 }  // namespace frontend::testing

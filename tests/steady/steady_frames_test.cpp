@@ -209,12 +209,18 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
                                            Case{"SurvivalInFrench", Script::Survival, false, "fr"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The same with every frame drawn to an offscreen software target. Disabled until the front end
-// draws text without allocating (today each label's drawing allocates per glyph); run them with
-// --gtest_also_run_disabled_tests.
+// The same with every frame drawn to an offscreen target by SDL's software renderer.
+INSTANTIATE_TEST_SUITE_P(Drawn, SteadyFrames, ::testing::Values(Case{"Menu", Script::Menu, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: nine
+// frames of a thousand allocate once or twice (16 bytes: SDL's software renderer mapping a
+// texture to its target anew as copies of it switch between opaque and fading). Speed and Survival:
+// a question's colour word, random, may bring characters or animated sizes the warm-up did not
+// draw, and FreeType rasterises them (a few hundred allocations in a handful of frames out of a
+// thousand).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
-                         ::testing::Values(Case{"Menu", Script::Menu, true},
-                                           Case{"Panels", Script::Panels, true},
+                         ::testing::Values(Case{"Panels", Script::Panels, true},
                                            Case{"Speed", Script::Speed, true},
                                            Case{"Survival", Script::Survival, true}),
                          [](const auto& info) { return std::string(info.param.name); });
