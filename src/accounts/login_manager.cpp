@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/tr.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/input_field.h"
@@ -114,17 +115,17 @@ void LoginManager::OnDestroy() {
 }
 
 void LoginManager::Login_Register(bool firstPanel) {
-  if (FirstPanel != nullptr) FirstPanel->SetActive(!firstPanel);
-  if (SecondPanel != nullptr) SecondPanel->SetActive(firstPanel);
-  if (loginAnimator != nullptr) loginAnimator->Play(firstPanel ? "SecondPanel" : "FirstPanel");
+  FirstPanel->SetActive(!firstPanel);
+  SecondPanel->SetActive(firstPanel);
+  loginAnimator->Play(firstPanel ? "SecondPanel" : "FirstPanel");
 }
 
 void LoginManager::RegisterEmail() {
-  StartTask(Register(emailField ? emailField->text() : "", passField ? passField->text() : ""));
+  StartTask(Register(emailField->text(), passField->text()));
 }
 
 void LoginManager::LoginEmail() {
-  StartTask(Login(emailField ? emailField->text() : "", passField ? passField->text() : ""));
+  StartTask(Login(emailField->text(), passField->text()));
 }
 
 void LoginManager::AnonymousGuestLogin() {
@@ -157,7 +158,7 @@ engine::Task<> LoginManager::AnonymousLoginBtn() {
 }
 
 engine::Task<> LoginManager::Register(std::string _email, std::string _password) {
-  if (passField == nullptr || passField->text().empty()) {
+  if (passField->text().empty()) {
     Notice(true, true, "Missing Password!");
     co_return;
   }
@@ -252,9 +253,8 @@ void LoginManager::UpdateUserBaseData(const std::string& id, const std::string& 
     db->UpdatePlayerData(id, db->profilePictureIndex, name, db->SurvivalScore, db->BestStreak,
                          db->SpeedScore);
   }
-  if (statusLabel != nullptr) statusLabel->SetComposedText(SignInDescription);
-  if (GameManager::Instance != nullptr && GameManager::Instance->userProfile != nullptr)
-    GameManager::Instance->userProfile->UpdateSignInLine();
+  statusLabel->SetComposedText(SignInDescription);
+  if (GameManager::Instance != nullptr) GameManager::Instance->userProfile->UpdateSignInLine();
 }
 
 void LoginManager::FirstTimeSaveUserData(const services::DataSnapshot& snapshot) {
@@ -288,12 +288,12 @@ void LoginManager::UserDataSaveCompleted(const services::DataSnapshot&) {
 
 void LoginManager::OpenAccountPanels() {
   Login_Register(false);
-  if (statusLabel != nullptr) statusLabel->SetComposedText(SignInDescription);
-  if (accountCanvas != nullptr) accountCanvas->SetActive(true);
+  statusLabel->SetComposedText(SignInDescription);
+  accountCanvas->SetActive(true);
 }
 
 void LoginManager::CloseAccountPanels() {
-  if (accountCanvas != nullptr) accountCanvas->SetActive(false);
+  accountCanvas->SetActive(false);
 }
 
 void LoginManager::SignOut() {
@@ -326,9 +326,9 @@ void LoginManager::Inspect(nlohmann::ordered_json& out) const {
   out["_userName"] = _userName;
   out["_provider"] = _provider;
   out["signInLine"] = SignInDescription();
-  out["firstPanel"] = FirstPanel != nullptr && FirstPanel->activeSelf();
-  out["secondPanel"] = SecondPanel != nullptr && SecondPanel->activeSelf();
-  out["panelsOpen"] = accountCanvas != nullptr && accountCanvas->activeSelf();
+  out["firstPanel"] = FirstPanel->activeSelf();
+  out["secondPanel"] = SecondPanel->activeSelf();
+  out["panelsOpen"] = accountCanvas->activeSelf();
   out["gameSceneLoads"] = gameSceneLoads_;
 }
 
@@ -341,6 +341,16 @@ void LoginManager::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("OpenAccountPanels", this, &LoginManager::OpenAccountPanels);
   ops.Add("CloseAccountPanels", this, &LoginManager::CloseAccountPanels);
   ops.Add("SignOut", this, &LoginManager::SignOut);
+}
+
+void LoginManager::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("emailField", emailField);
+  refs.Require("passField", passField);
+  refs.Require("loginAnimator", loginAnimator);
+  refs.Require("FirstPanel", FirstPanel);
+  refs.Require("SecondPanel", SecondPanel);
+  refs.Require("accountCanvas", accountCanvas);
+  refs.Require("statusLabel", statusLabel);
 }
 
 }  // namespace tintrix

@@ -7,6 +7,7 @@
 #include "data/notice_panel.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -86,20 +87,19 @@ void UserProfile::UpdateUserStats(int statsValue, UserStatsKey key) {
 void UserProfile::UpdateFields() {
   auto view = View();
   if (view != nullptr) {
-    if (UserName != nullptr) UserName->SetTextWithoutNotify(view->GetPlayerName());
+    UserName->SetTextWithoutNotify(view->GetPlayerName());
     profilePicIndex_ = view->GetProfileIndex();
   }
   const engine::Sprite* pic = Avatar(profilePicIndex_);
-  for (engine::RawImage* image : {MainProfilePic, MenuProfilePic, MenuButtonProfilePic}) {
-    if (image != nullptr) image->texture = pic;
-  }
+  for (engine::RawImage* image : {MainProfilePic, MenuProfilePic, MenuButtonProfilePic})
+    image->texture = pic;
   UpdateStatsUI();
   UpdateSignInLine();
   Notice(false, false, "Successful..");
 }
 
 void UserProfile::UpdateSignInLine() {
-  if (signInLine != nullptr) signInLine->SetComposedText(LoginManager::SignInDescription);
+  signInLine->SetComposedText(LoginManager::SignInDescription);
 }
 
 void UserProfile::UpdateStatsUI() {
@@ -109,21 +109,19 @@ void UserProfile::UpdateStatsUI() {
 }
 
 void UserProfile::OnStatsUpdated(int survive, int speed, int best) {
-  if (survivalScore != nullptr) survivalScore->SetRawText(std::to_string(survive));
-  if (BestStreak != nullptr) BestStreak->SetRawText(std::to_string(best));
-  if (speedScore != nullptr) {
-    if (speed <= 86399) {
-      speedScore->SetRawText(GameManager::FormatTime(speed, true));
-    } else {
-      speedScore->SetText("N/A");
-    }
+  survivalScore->SetRawText(std::to_string(survive));
+  BestStreak->SetRawText(std::to_string(best));
+  if (speed <= 86399) {
+    speedScore->SetRawText(GameManager::FormatTime(speed, true));
+  } else {
+    speedScore->SetText("N/A");
   }
 }
 
 void UserProfile::StatusProfilePicPanel(bool value) {
-  if (profilePicPanel != nullptr) profilePicPanel->SetActive(value);
+  profilePicPanel->SetActive(value);
   if (auto view = View()) profilePicIndex_ = view->GetProfileIndex();
-  if (SelectionPP != nullptr) SelectionPP->texture = Avatar(profilePicIndex_);
+  SelectionPP->texture = Avatar(profilePicIndex_);
 }
 
 void UserProfile::ChangeProfilePicture(bool right) {
@@ -132,16 +130,16 @@ void UserProfile::ChangeProfilePicture(bool right) {
   } else {
     profilePicIndex_ = profilePicIndex_ <= 0 ? kLastAvatar : profilePicIndex_ - 1;
   }
-  if (SelectionPP != nullptr) SelectionPP->texture = Avatar(profilePicIndex_);
+  SelectionPP->texture = Avatar(profilePicIndex_);
 }
 
 void UserProfile::SetProfilePicture() {
-  if (MainProfilePic != nullptr) MainProfilePic->texture = Avatar(profilePicIndex_);
+  MainProfilePic->texture = Avatar(profilePicIndex_);
   OnDisableAvatarSelectionPanel();
 }
 
 void UserProfile::UpdateProfile() {
-  const std::string name = UserName != nullptr ? UserName->text() : std::string();
+  const std::string name = UserName->text();
   if (engine::IsNullOrWhiteSpace(name)) {
     Notice(true, true, "Username cannot be empty.");
     return;
@@ -181,18 +179,10 @@ void UserProfile::ReadUserProfileData() {
 }
 
 void UserProfile::OnDisableProfilePanel() {
-  if (ProfilePanelPopup == nullptr) {
-    OnPanelDisabled(false);
-    return;
-  }
   ProfilePanelPopup->Disable([this](bool v) { OnPanelDisabled(v); });
 }
 
 void UserProfile::OnDisableAvatarSelectionPanel() {
-  if (AvatarSelectionPopup == nullptr) {
-    OnAvatarPanelDisabled(false);
-    return;
-  }
   AvatarSelectionPopup->Disable([this](bool v) { OnAvatarPanelDisabled(v); });
 }
 
@@ -201,7 +191,7 @@ void UserProfile::ListenCurrentPanel(PanelTypes panel) {
 }
 
 void UserProfile::OnAvatarPanelDisabled(bool) {
-  if (profilePicPanel != nullptr) profilePicPanel->SetActive(false);
+  profilePicPanel->SetActive(false);
 }
 
 void UserProfile::OnPanelDisabled(bool) {
@@ -233,18 +223,37 @@ void UserProfile::DescribeOperations(engine::OperationTable& ops) {
 
 void Stats::UpdateStatsData(const std::string& type, const std::string& value,
                             const engine::Sprite* icon) {
-  if (Stats_Type != nullptr) Stats_Type->SetText(type);
-  if (Stats_Value != nullptr) Stats_Value->SetRawText(value);
-  if (Stats_Icon != nullptr) {
-    Stats_Icon->sprite = icon;
-    Stats_Icon->SetNativeSize();
-  }
+  Stats_Type->SetText(type);
+  Stats_Value->SetRawText(value);
+  Stats_Icon->sprite = icon;
+  Stats_Icon->SetNativeSize();
 }
 
 void Stats::Inspect(nlohmann::ordered_json& out) const {
-  out["type"] = Stats_Type ? Stats_Type->text() : "";
-  out["value"] = Stats_Value ? Stats_Value->text() : "";
-  out["icon"] = Stats_Icon && Stats_Icon->sprite ? Stats_Icon->sprite->name : "";
+  out["type"] = Stats_Type->text();
+  out["value"] = Stats_Value->text();
+  out["icon"] = Stats_Icon->sprite ? Stats_Icon->sprite->name : "";
+}
+
+void UserProfile::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("profilePicPanel", profilePicPanel);
+  refs.Require("UserName", UserName);
+  refs.Require("MenuProfilePic", MenuProfilePic);
+  refs.Require("MenuButtonProfilePic", MenuButtonProfilePic);
+  refs.Require("MainProfilePic", MainProfilePic);
+  refs.Require("SelectionPP", SelectionPP);
+  refs.Require("ProfilePanelPopup", ProfilePanelPopup);
+  refs.Require("AvatarSelectionPopup", AvatarSelectionPopup);
+  refs.Require("survivalScore", survivalScore);
+  refs.Require("BestStreak", BestStreak);
+  refs.Require("speedScore", speedScore);
+  refs.Require("signInLine", signInLine);
+}
+
+void Stats::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("Stats_Type", Stats_Type);
+  refs.Require("Stats_Value", Stats_Value);
+  refs.Require("Stats_Icon", Stats_Icon);
 }
 
 }  // namespace tintrix

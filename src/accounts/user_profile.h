@@ -61,6 +61,7 @@ class UserProfile : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Awake() override;
@@ -87,6 +88,8 @@ class Stats : public engine::Component {
   void UpdateStatsData(const std::string& type, const std::string& value,
                        const engine::Sprite* icon);
   void Inspect(nlohmann::ordered_json& out) const override;
+
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 };
 
 }  // namespace tintrix

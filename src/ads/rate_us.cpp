@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "shell/panel_popup.h"
 
 namespace tintrix {
@@ -54,10 +55,6 @@ void RateUs::DisableRateUs() {
   Prefs().SetInt(DismissCountKey, dismissCount_);
   Prefs().SetInt(RateCountKey, currentRateInterval_);
   Prefs().Save();
-  if (popup == nullptr) {
-    gameObject().SetActive(false);
-    return;
-  }
   popup->Disable([this](bool) { gameObject().SetActive(false); });
 }
 
@@ -71,6 +68,10 @@ void RateUs::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("OpenRateUs", this, &RateUs::OpenRateUs);
   ops.Add("LoadRateInterval", this, &RateUs::LoadRateInterval);
   ops.Add("DisableRateUs", this, &RateUs::DisableRateUs);
+}
+
+void RateUs::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("popup", popup);
 }
 
 }  // namespace tintrix

@@ -28,6 +28,7 @@ class RateUs : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  private:
   void StoreNextWait();

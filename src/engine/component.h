@@ -11,6 +11,7 @@ namespace engine {
 class GameObject;
 class RectTransform;
 class OperationTable;
+class ReferenceCheck;
 struct PointerEvent;
 
 // Declares the type name the driver and `GetComponent` lookups by name use, and chains the
@@ -51,6 +52,9 @@ class Component {
   virtual void Inspect(nlohmann::ordered_json& out) const;
   // Public operations that a scene control may be bound to (callable through the driver).
   virtual void DescribeOperations(OperationTable& ops);
+  // The references its builder must set, named as the fields are: refs.Require("timer", timer).
+  // Checked when the build scope that made the object closes (World::SetReferenceCheck).
+  virtual void RequiredReferences(ReferenceCheck& /*refs*/) const {}
 
   // Resumable tasks owned by this component: the first part runs at once; they stop when the
   // object is deactivated or destroyed. Returns an empty handle (and logs) on an inactive object.

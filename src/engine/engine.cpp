@@ -36,6 +36,7 @@ Engine::Engine(Options options)
   tasks_ = std::make_unique<TaskScheduler>(time_);
   eventSystem_ = std::make_unique<EventSystem>(*this);
   world_ = std::make_unique<World>(*this);
+  world_->SetReferenceCheck(options_.checkReferences);
   input_.SetClock(&time_.unscaledTime);
   world_->onObjectDestroyed.Add([this](GameObject& o) { eventSystem_->Forget(o); });
 }

@@ -40,6 +40,12 @@ class TextMetrics;
 //   Update of active components (creation order) → resumable tasks → late stages (tweens) →
 //   deferred destruction and scene loads → layout.
 // The front end draws after Step returns.
+#ifdef NDEBUG
+inline constexpr bool kDebugBuild = false;
+#else
+inline constexpr bool kDebugBuild = true;
+#endif
+
 class Engine {
  public:
   struct Options {
@@ -55,6 +61,8 @@ class Engine {
     // crash loses little; 0 turns it off.
     double autosaveSeconds = 1.0;
     int httpWorkers = 4;
+    // Report the required references scene builders leave unset (World::SetReferenceCheck).
+    bool checkReferences = kDebugBuild;
   };
 
   explicit Engine(Options options);

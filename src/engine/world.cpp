@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -43,12 +44,27 @@ void World::EndBuild() {
   built.swap(constructing_);
   for (GameObject* o : built)
     o->constructing_ = false;
+  if (checkReferences_) CheckReferences(built);
   for (GameObject* o : built) {
     if (o->pendingDestroy_ || !o->activeInHierarchy_) continue;
     const std::size_t count = o->components_.size();
     for (std::size_t i = 0; i < count && o->activeInHierarchy_; ++i) {
       Activate(*o->components_[i]);
     }
+  }
+}
+
+void World::CheckReferences(const std::vector<GameObject*>& built) {
+  const std::size_t known = missingReferences_.size();
+  ReferenceCheck check(missingReferences_);
+  for (const GameObject* o : built) {
+    if (o->pendingDestroy_) continue;
+    for (const auto& c : o->components_)
+      check.Check(*c);
+  }
+  for (std::size_t i = known; i < missingReferences_.size(); ++i) {
+    const MissingReference& m = missingReferences_[i];
+    Debug::LogError("Unset reference " + m.component + "." + m.field + " on " + m.path);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/event.h"
 #include "engine/game_object.h"
+#include "engine/required_references.h"
 
 namespace engine {
 
@@ -47,6 +48,11 @@ class World {
    private:
     World& world_;
   };
+
+  // With the check on, closing the outermost build scope notes (and logs as errors) every
+  // required reference its new components left unset, before any of them wakes.
+  void SetReferenceCheck(bool on) { checkReferences_ = on; }
+  const std::vector<MissingReference>& missingReferences() const { return missingReferences_; }
 
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Object by path of names from a root ("GameCanvas/Grid/Cell3"); active or not.
@@ -90,6 +96,7 @@ class World {
   void Activate(Component& component);
   void Deactivate(Component& component, bool stopTasks);
   void EndBuild();
+  void CheckReferences(const std::vector<GameObject*>& built);
   void DestroyNow(const std::vector<GameObject*>& tops);
   bool Owns(const GameObject* object) const;
   void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
@@ -103,7 +110,9 @@ class World {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<GameObject*> constructing_;
   std::vector<GameObject*> activationStack_;  // PropagateActivation's snapshots of children
+  std::vector<MissingReference> missingReferences_;
   int buildDepth_ = 0;
+  bool checkReferences_ = false;
   std::uint64_t nextObjectId_ = 0;
   std::uint64_t nextComponentOrder_ = 0;
   std::size_t destroyedComponentSlots_ = 0;

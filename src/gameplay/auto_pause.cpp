@@ -1,6 +1,7 @@
 #include "gameplay/auto_pause.h"
 
 #include "engine/engine.h"
+#include "engine/required_references.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/in_game_setting.h"
 
@@ -18,10 +19,14 @@ void AutoPause::OnDisable() {
 }
 
 void AutoPause::PlayerLeft() {
-  if (gameplay == nullptr || pauseMenu == nullptr) return;
   if (gameplay->gameState() != GameState::GameStart) return;
   if (!pauseMenu->paused) pauseMenu->PanelStatus();
   if (pauseMenu->paused) gameplay->CheckPauseState(true);
+}
+
+void AutoPause::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("gameplay", gameplay);
+  refs.Require("pauseMenu", pauseMenu);
 }
 
 }  // namespace tintrix

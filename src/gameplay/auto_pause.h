@@ -19,6 +19,8 @@ class AutoPause : public engine::Component {
 
   void PlayerLeft();
 
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;

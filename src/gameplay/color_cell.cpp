@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "gameplay/cell_pop.h"
 #include "gameplay/color_property.h"
@@ -18,7 +19,7 @@ namespace tintrix {
 void ColorCell::Apply(const ColorProperty& property) {
   cellId = property.colorId;
   ColorName = property.colorName;
-  if (ImageRef != nullptr) ImageRef->color = property.color;
+  ImageRef->color = property.color;
 }
 
 void ColorCell::UpdateTheCellColor(bool status, const ColorProperty* property) {
@@ -27,10 +28,7 @@ void ColorCell::UpdateTheCellColor(bool status, const ColorProperty* property) {
     if (property != nullptr) Apply(*property);
     return;
   }
-  if (cellAnimate == nullptr || property == nullptr) {
-    if (property != nullptr) Apply(*property);
-    return;
-  }
+  if (property == nullptr) return;
   // The entry is named by its id: the palette may be reordered before the half of the flip, but
   // its entries stay as they are. An id and a pointer keep the callback inline (no allocation).
   cellAnimate->AnimateCell(CellAnimate::FlipCell, kAnimationTime, UpScale, DownScale, FlipAxis,
@@ -39,7 +37,7 @@ void ColorCell::UpdateTheCellColor(bool status, const ColorProperty* property) {
 
 void ColorCell::ApplyId(int colorId) {
   GameManager* hub = GameManager::Instance;
-  if (hub != nullptr && hub->gameplay != nullptr) {
+  if (hub != nullptr) {
     for (const ColorProperty& p : hub->gameplay->colorProperties) {
       if (p.colorId == colorId) {
         Apply(p);
@@ -52,8 +50,8 @@ void ColorCell::ApplyId(int colorId) {
 
 void ColorCell::SendColorOnClick() {
   GameManager* hub = GameManager::Instance;
-  GameplayManager* gameplay = hub != nullptr ? hub->gameplay : nullptr;
-  if (gameplay == nullptr) return;
+  if (hub == nullptr) return;
+  GameplayManager* gameplay = hub->gameplay;
   // The answer is the entry the player sees now, for the question on screen now.
   // Timed at the press itself, not at the end of its animation.
   const double pressTime = engine::Engine::Current()->input().pressTime();
@@ -62,12 +60,8 @@ void ColorCell::SendColorOnClick() {
   if (hub->canVibrate) services::Haptics::Get().Play(services::HapticPulse::Medium);
   auto judge = [ticket](bool) {
     GameManager* h = GameManager::Instance;
-    if (h != nullptr && h->gameplay != nullptr) h->gameplay->JudgeAnswer(ticket);
+    if (h != nullptr) h->gameplay->JudgeAnswer(ticket);
   };
-  if (cellAnimate == nullptr) {
-    judge(true);
-    return;
-  }
   const engine::Vec3 rest{1, 1, 1};
   cellAnimate->AnimateCell(CellAnimate::ScaleDownToOriginal, kAnimationTime, UpScale,
                            AccessOptions::PopScale(rest, DownScale), FlipAxis, judge);
@@ -76,11 +70,16 @@ void ColorCell::SendColorOnClick() {
 void ColorCell::Inspect(nlohmann::ordered_json& out) const {
   out["cellId"] = cellId;
   out["ColorName"] = ColorName;
-  if (ImageRef != nullptr) out["color"] = engine::ToJson(ImageRef->color);
+  out["color"] = engine::ToJson(ImageRef->color);
 }
 
 void ColorCell::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("SendColorOnClick", this, &ColorCell::SendColorOnClick);
+}
+
+void ColorCell::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("cellAnimate", cellAnimate);
+  refs.Require("ImageRef", ImageRef);
 }
 
 }  // namespace tintrix

@@ -35,6 +35,7 @@ class ColorCell : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  private:
   void Apply(const ColorProperty& property);

@@ -5,6 +5,7 @@
 #include "accounts/user_profile.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/text.h"
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
@@ -36,32 +37,23 @@ void EndPanel::OnEndGameResult(GameMode mode, const EndResult& result) {
   lastMode_ = mode;
   lastResult_ = result;
   ++shown_;
-  if (endPanel != nullptr) endPanel->SetActive(true);
-  if (GameManager::Instance != nullptr && GameManager::Instance->fireWorks != nullptr) {
-    // Over the backdrop, under the figures.
-    if (endPanel != nullptr) {
-      GameManager::Instance->fireWorks->PlayFireworksBehind(*endPanel, 0.5f);
-    } else {
-      GameManager::Instance->fireWorks->PlayFireworks(0.5f);
-    }
-  }
+  endPanel->SetActive(true);
+  // Over the backdrop, under the figures.
+  if (GameManager::Instance != nullptr)
+    GameManager::Instance->fireWorks->PlayFireworksBehind(*endPanel, 0.5f);
   AudioManager::Play(7, "EndPanel");
   UpdateStatsUI(result);
   GameManager* hub = GameManager::Instance;
-  const bool newBest = hub != nullptr && hub->gameplay != nullptr &&
-                       hub->gameplay->currentGameMode != nullptr &&
+  const bool newBest = hub != nullptr && hub->gameplay->currentGameMode != nullptr &&
                        hub->gameplay->currentGameMode->recordBeaten;
-  if (NewBestBadge != nullptr) {
-    NewBestBadge->SetActive(newBest);
-    if (newBest) {
-      NewBestBadge->transform().localScale = {0.3f, 0.3f, 1};
-      tween::DOScale(*NewBestBadge, engine::Vec3::One(), 0.45f)
-          .SetDelay(0.3f)
-          .SetEase(tween::Ease::OutBack);
-    }
+  NewBestBadge->SetActive(newBest);
+  if (newBest) {
+    NewBestBadge->transform().localScale = {0.3f, 0.3f, 1};
+    tween::DOScale(*NewBestBadge, engine::Vec3::One(), 0.45f)
+        .SetDelay(0.3f)
+        .SetEase(tween::Ease::OutBack);
   }
-  if (hub != nullptr && hub->gameplay != nullptr && hub->gameplay->recorder != nullptr &&
-      hub->gameplay->recorder->hasLastGame()) {
+  if (hub != nullptr && hub->gameplay->recorder->hasLastGame()) {
     UpdateMeasuredLines(hub->gameplay->recorder->lastGame());
   }
 }
@@ -74,17 +66,16 @@ void EndPanel::UpdateMeasuredLines(const GameRecord& game) {
   for (std::size_t i = 0; i < MeasuredLines.size(); ++i) {
     const MeasuredLine& m = MeasuredLines[i];
     const bool used = i < lines.size();
-    if (m.line != nullptr) m.line->SetActive(used);
+    m.line->SetActive(used);
     if (!used) continue;
-    if (m.caption != nullptr) m.caption->SetText(lines[i].first);
-    if (m.figure != nullptr) m.figure->SetRawText(lines[i].second);
+    m.caption->SetText(lines[i].first);
+    m.figure->SetRawText(lines[i].second);
   }
 }
 
 void EndPanel::UpdateStatsUI(const EndResult& result) {
   for (std::size_t i = 0; i < StatsData.size(); ++i) {
     Stats* row = StatsData[i];
-    if (row == nullptr) continue;
     if (i < result.Stats.size()) {
       const auto& [key, text] = result.Stats[i];
       row->UpdateStatsData(key, text, GetStatIcon(key));
@@ -99,17 +90,17 @@ void EndPanel::RetryAction() {
   if (GameManager::Instance != nullptr) {
     GameManager::Instance->SetGameplayMode(static_cast<int>(GameManager::Instance->gameMode));
   }
-  if (endPanel != nullptr) endPanel->SetActive(false);
+  endPanel->SetActive(false);
 }
 
 void EndPanel::CloseEndPanel() {
-  if (endPanel != nullptr) endPanel->SetActive(false);
+  endPanel->SetActive(false);
   if (AudioManager::Instance != nullptr) AudioManager::Instance->SetMusic(0);
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Menu");
 }
 
 void EndPanel::Inspect(nlohmann::ordered_json& out) const {
-  out["shown"] = endPanel != nullptr && endPanel->activeSelf();
+  out["shown"] = endPanel->activeSelf();
   out["timesShown"] = shown_;
   out["mode"] = ToString(lastMode_);
   nlohmann::ordered_json stats = nlohmann::ordered_json::object();
@@ -118,16 +109,27 @@ void EndPanel::Inspect(nlohmann::ordered_json& out) const {
   out["Stats"] = stats;
   nlohmann::ordered_json measured = nlohmann::ordered_json::object();
   for (const MeasuredLine& m : MeasuredLines) {
-    if (m.line != nullptr && m.line->activeSelf() && m.caption != nullptr && m.figure != nullptr)
-      measured[m.caption->sourceText()] = m.figure->text();
+    if (m.line->activeSelf()) measured[m.caption->sourceText()] = m.figure->text();
   }
   out["Measured"] = measured;
-  out["newBest"] = NewBestBadge != nullptr && NewBestBadge->activeSelf();
+  out["newBest"] = NewBestBadge->activeSelf();
 }
 
 void EndPanel::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("RetryAction", this, &EndPanel::RetryAction);
   ops.Add("CloseEndPanel", this, &EndPanel::CloseEndPanel);
+}
+
+void EndPanel::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("endPanel", endPanel);
+  refs.Require("NewBestBadge", NewBestBadge);
+  for (const Stats* row : StatsData)
+    refs.Require("StatsData[]", row);
+  for (const MeasuredLine& m : MeasuredLines) {
+    refs.Require("MeasuredLines[].line", m.line);
+    refs.Require("MeasuredLines[].caption", m.caption);
+    refs.Require("MeasuredLines[].figure", m.figure);
+  }
 }
 
 }  // namespace tintrix

@@ -63,6 +63,7 @@ class GameModeParent : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 };
 
 // Questions counted down against a time limit each; a point for every correct answer.

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "gameplay/end_panel.h"
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
@@ -62,8 +63,8 @@ void GameModeParent::ResetData() {
   CorrectAnswer = 0;
   TotalQuestions = questionCount;
   timeSinceLastCall = 0;
-  if (QuestionsCount != nullptr) QuestionsCount->JustUpdateText(questionCount, false);
-  if (Timer != nullptr) Timer->SetActive(gameMode != GameMode::Speed);
+  QuestionsCount->JustUpdateText(questionCount, false);
+  Timer->SetActive(gameMode != GameMode::Speed);
   ModeSpecificReset();
 }
 
@@ -92,16 +93,16 @@ void GameModeParent::ChangeQuestion() {
 void GameModeParent::QuitGame(const EndResult& endresult) {
   if (GameplayManager* e = Engine()) {
     e->UpdateGameState(GameState::GameOver);
-    if (e->recorder != nullptr) e->recorder->EndGame(Score, ExactSeconds());
+    e->recorder->EndGame(Score, ExactSeconds());
   }
-  if (GameManager::Instance != nullptr && GameManager::Instance->endPanel != nullptr) {
+  if (GameManager::Instance != nullptr) {
     GameManager::Instance->endPanel->OnEndGameResult(gameMode, endresult);
   }
 }
 
 void GameModeParent::UpdateBestScore(int value, UserStatsKey key) {
   recordBeaten = true;
-  if (GameManager::Instance != nullptr && GameManager::Instance->userProfile != nullptr) {
+  if (GameManager::Instance != nullptr) {
     GameManager::Instance->userProfile->UpdateUserStats(value, key);
   }
 }
@@ -112,19 +113,16 @@ void GameModeParent::UpdateScoreBasedOnGameMode(const std::string& type, int val
 }
 
 void GameModeParent::UpdateAnswerStatus(bool correct, bool Input) {
-  if (GameplayManager* e = Engine(); e != nullptr && e->recorder != nullptr)
-    e->recorder->Judged(correct, Input);
-  if (QuestionsCount != nullptr) QuestionsCount->StartTextCounting(questionCount, false);
+  if (GameplayManager* e = Engine()) e->recorder->Judged(correct, Input);
+  QuestionsCount->StartTextCounting(questionCount, false);
   if (correct) {
     AudioManager::Play(9, "Success");
     ++CorrectAnswer;
     return;
   }
   OnLifeLost.Invoke(false, lives);
-  if (floaterMessage != nullptr) {
-    const engine::Color color = Engine() ? Engine()->floaterColor : engine::Color{1, 0, 0, 1};
-    floaterMessage->ShowMessage(Input ? "Watch Out !!" : "Missed !", color);
-  }
+  const engine::Color color = Engine() ? Engine()->floaterColor : engine::Color{1, 0, 0, 1};
+  floaterMessage->ShowMessage(Input ? "Watch Out !!" : "Missed !", color);
   AudioManager::Play(2, "Failed");
   if (GameManager::Instance != nullptr && GameManager::Instance->canVibrate) {
     services::Haptics::Get().Play(services::HapticPulse::Heavy);
@@ -154,8 +152,8 @@ void GameModeParent::DescribeOperations(engine::OperationTable& ops) {
 
 void Practice::ModeSpecificReset() {
   if (GameplayManager* e = Engine()) e->ResetScoreText("Score :");
-  if (LivesHolder != nullptr) LivesHolder->SetActive(false);
-  if (QuestionsHolder != nullptr) QuestionsHolder->SetActive(true);
+  LivesHolder->SetActive(false);
+  QuestionsHolder->SetActive(true);
 }
 
 void Practice::GameModeUpdation() {
@@ -197,8 +195,8 @@ void Practice::ShowEndResults() {
 
 void Speed::ModeSpecificReset() {
   if (GameplayManager* e = Engine()) e->ResetScoreText("Time  :");
-  if (LivesHolder != nullptr) LivesHolder->SetActive(false);
-  if (QuestionsHolder != nullptr) QuestionsHolder->SetActive(true);
+  LivesHolder->SetActive(false);
+  QuestionsHolder->SetActive(true);
   timerCountdown = 0;
   exactSeconds = 0;
 }
@@ -256,15 +254,14 @@ void Survival::ModeSpecificReset() {
 }
 
 void Survival::ResetLives() {
-  if (LivesHolder != nullptr) LivesHolder->SetActive(true);
-  if (QuestionsHolder != nullptr) QuestionsHolder->SetActive(false);
-  if (lifeParent == nullptr) return;
+  LivesHolder->SetActive(true);
+  QuestionsHolder->SetActive(false);
   const int c = lifeParent->childCount();
   for (int i = 0; i < lives; ++i) {
     LifeCell* marker = nullptr;
     if (i < c) {
       marker = lifeParent->GetChild(i)->GetComponent<LifeCell>();
-    } else if (lifeCell) {
+    } else {
       marker = gameObject().world().Instantiate(lifeCell, lifeParent).GetComponent<LifeCell>();
     }
     if (marker != nullptr) marker->UpdateLifeStatus(true, i);
@@ -297,7 +294,7 @@ void Survival::CheckUserAnswer(bool correct) {
 void Survival::CheckQuestionChange(bool correct, bool Input) {
   UpdateAnswerStatus(correct, Input);
   if (lives <= 0) {
-    if (WatchAdPanel != nullptr) WatchAdPanel->UpdateWatchPanel(true);
+    WatchAdPanel->UpdateWatchPanel(true);
   } else {
     timeSinceLastCall = 0;
     ChangeQuestion();
@@ -311,9 +308,8 @@ void Survival::GrantExtraLife() {
     timeSinceLastCall = 0;
   }
   // The question that cost the last life is on screen again and timed from its return.
-  if (GameplayManager* e = Engine(); e != nullptr && e->recorder != nullptr)
-    e->recorder->QuestionShownAgain();
-  if (WatchAdPanel != nullptr) WatchAdPanel->UpdateWatchPanel(false);
+  if (GameplayManager* e = Engine()) e->recorder->QuestionShownAgain();
+  WatchAdPanel->UpdateWatchPanel(false);
 }
 
 void Survival::ShowEndResults() {
@@ -329,6 +325,21 @@ void Survival::ShowEndResults() {
 void Survival::Inspect(nlohmann::ordered_json& out) const {
   GameModeParent::Inspect(out);
   out["maxLives"] = maxLives;
+}
+
+void GameModeParent::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("LivesHolder", LivesHolder);
+  refs.Require("QuestionsHolder", QuestionsHolder);
+  refs.Require("Timer", Timer);
+  refs.Require("QuestionsCount", QuestionsCount);
+  refs.Require("floaterMessage", floaterMessage);
+}
+
+void Survival::RequiredReferences(engine::ReferenceCheck& refs) const {
+  GameModeParent::RequiredReferences(refs);
+  refs.Require("lifeParent", lifeParent);
+  refs.Require("lifeCell", lifeCell);
+  refs.Require("WatchAdPanel", WatchAdPanel);
 }
 
 }  // namespace tintrix

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -27,19 +28,17 @@ bool IsWholeMultiple(int count, int cadence) {
 
 void GameplayManager::Awake() {
   allCells.clear();
-  if (TypeText != nullptr) TypeTextAnimator = TypeText->gameObject().GetComponent<TextAnimate>();
-  if (ColorText != nullptr) ColorTextAnimator = ColorText->gameObject().GetComponent<TextAnimate>();
-  if (ScoreValue != nullptr) ScoreAnimator = ScoreValue->gameObject().GetComponent<Counting>();
-  if (ColorCell && ColorGrid != nullptr) {
-    engine::World& world = gameObject().world();
-    for (int i = 0; i < defaultPoolCount; ++i) {
-      engine::GameObject& made = world.Instantiate(ColorCell, &ColorGrid->gameObject());
-      made.SetName("Cell" + std::to_string(i));
-      auto* cell = made.GetComponent<tintrix::ColorCell>();
-      if (cell == nullptr) continue;
-      cell->UpdateTheCellColor(false, nullptr);
-      allCells.push_back(cell);
-    }
+  TypeTextAnimator = TypeText->gameObject().GetComponent<TextAnimate>();
+  ColorTextAnimator = ColorText->gameObject().GetComponent<TextAnimate>();
+  ScoreAnimator = ScoreValue->gameObject().GetComponent<Counting>();
+  engine::World& world = gameObject().world();
+  for (int i = 0; i < defaultPoolCount; ++i) {
+    engine::GameObject& made = world.Instantiate(ColorCell, &ColorGrid->gameObject());
+    made.SetName("Cell" + std::to_string(i));
+    auto* cell = made.GetComponent<tintrix::ColorCell>();
+    if (cell == nullptr) continue;
+    cell->UpdateTheCellColor(false, nullptr);
+    allCells.push_back(cell);
   }
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
@@ -54,7 +53,7 @@ void GameplayManager::UpdateGameState(GameState currentState) {
   if (gameState_ == currentState) return;
   gameState_ = currentState;
   // Time spent paused is no part of a reaction.
-  if (recorder != nullptr && currentState == GameState::GamePaused) recorder->Interrupted();
+  if (currentState == GameState::GamePaused) recorder->Interrupted();
   if (OnGameStateChanged.HasListeners()) OnGameStateChanged.Invoke(currentState);
   if (verdictWaits_ && currentState == GameState::GameStart) HandOverVerdict();
 }
@@ -96,7 +95,7 @@ void GameplayManager::Initialize(GameMode mode) {
   UpdateCells(activeColors);
   currentGameMode->ResetData();
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Game");
-  if (recorder != nullptr) recorder->BeginGame(mode, colorProperties);
+  recorder->BeginGame(mode, colorProperties);
   CheckNextQuestion();
   UpdateGameState(GameState::GameStart);
 }
@@ -118,12 +117,12 @@ void GameplayManager::CheckNextQuestion() {
     if (TypeTextAnimator != nullptr) {
       TypeTextAnimator->TextAnimation(text, 0, engine::Color::White(), nullptr);
     }
-  } else if (TypeText != nullptr) {
+  } else {
     TypeText->SetText(text);
   }
   prevQuestionType = text;
   if (ColorTextAnimator != nullptr) ColorTextAnimator->TextAnimation(colorText, 0, Color, nullptr);
-  if (recorder != nullptr) recorder->QuestionShown(typeText, colorText, ColorId, activeColors);
+  recorder->QuestionShown(typeText, colorText, ColorId, activeColors);
 }
 
 bool GameplayManager::IsCorrect(int colorId, const std::string& colorName) const {
@@ -133,13 +132,13 @@ bool GameplayManager::IsCorrect(int colorId, const std::string& colorName) const
 
 void GameplayManager::CheckInput(int colorId, const std::string& colorName, double pressTime) {
   if (currentGameMode == nullptr) return;
-  if (recorder != nullptr) recorder->Pressed(colorId, pressTime);
+  recorder->Pressed(colorId, pressTime);
   currentGameMode->CheckUserAnswer(IsCorrect(colorId, colorName));
 }
 
 int GameplayManager::TakeAnswer(int colorId, const std::string& colorName, double pressTime) {
   if (currentGameMode == nullptr || gameState_ != GameState::GameStart || answerPending()) return 0;
-  if (recorder != nullptr) recorder->Pressed(colorId, pressTime);
+  recorder->Pressed(colorId, pressTime);
   pendingTicket_ = ++lastTicket_;
   pendingQuestion_ = questionSerial_;
   pendingCorrect_ = IsCorrect(colorId, colorName);
@@ -234,7 +233,7 @@ int GameplayManager::GetGridConstraint(int colorCellCount) {
 }
 
 void GameplayManager::UpdateCells(int activeCells) {
-  if (ColorGrid != nullptr) ColorGrid->constraintCount = GetGridConstraint(activeCells);
+  ColorGrid->constraintCount = GetGridConstraint(activeCells);
   for (int i = 0; i < static_cast<int>(allCells.size()); ++i) {
     tintrix::ColorCell* cell = allCells[static_cast<std::size_t>(i)];
     if (i < activeCells && i < static_cast<int>(colorProperties.size())) {
@@ -246,7 +245,7 @@ void GameplayManager::UpdateCells(int activeCells) {
 }
 
 void GameplayManager::UpdateTimer(float count) {
-  if (timer != nullptr) timer->SetValueWithoutNotify(1 - count);
+  timer->SetValueWithoutNotify(1 - count);
 }
 
 int GameplayManager::GetRandomInt(int min, int max) {
@@ -254,13 +253,13 @@ int GameplayManager::GetRandomInt(int min, int max) {
 }
 
 void GameplayManager::UpdateScore(const std::string& type, int value, bool scale) {
-  if (ScoreType != nullptr) ScoreType->SetText(type);
+  ScoreType->SetText(type);
   const bool isTime = IsSpeed();
   if (!scale) {
     if (ScoreAnimator != nullptr) ScoreAnimator->JustUpdateText(value, isTime);
     return;
   }
-  if (scoreFloater != nullptr && currentGameMode != nullptr) {
+  if (currentGameMode != nullptr) {
     scoreFloater->ShowMessage("+" + std::to_string(currentGameMode->Points),
                               isTime ? engine::Color{1, 0, 0, 1} : engine::Color{0, 1, 0, 1});
   }
@@ -268,9 +267,9 @@ void GameplayManager::UpdateScore(const std::string& type, int value, bool scale
 }
 
 void GameplayManager::ResetScoreText(const std::string& type) {
-  if (ScoreType != nullptr) ScoreType->SetText(type);
+  ScoreType->SetText(type);
   if (ScoreAnimator != nullptr) ScoreAnimator->JustUpdateText(0, IsSpeed());
-  if (timer != nullptr) timer->SetValueWithoutNotify(1);
+  timer->SetValueWithoutNotify(1);
 }
 
 void GameplayManager::CheckPauseState(bool paused) {
@@ -322,6 +321,18 @@ void GameplayManager::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("CheckPauseState", this, &GameplayManager::CheckPauseState);
   ops.Add("ShowSurvivalEndResult", this, &GameplayManager::ShowSurvivalEndResult);
   ops.Add("SurvivalModeExtraLife", this, &GameplayManager::SurvivalModeExtraLife);
+}
+
+void GameplayManager::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("ScoreType", ScoreType);
+  refs.Require("ScoreValue", ScoreValue);
+  refs.Require("TypeText", TypeText);
+  refs.Require("ColorText", ColorText);
+  refs.Require("timer", timer);
+  refs.Require("scoreFloater", scoreFloater);
+  refs.Require("ColorGrid", ColorGrid);
+  refs.Require("ColorCell", ColorCell);
+  refs.Require("recorder", recorder);
 }
 
 }  // namespace tintrix

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -25,29 +26,25 @@ engine::GameObject& InGameSetting::Menu() const {
 }
 
 void InGameSetting::OnEnable() {
-  if (musicSlider != nullptr)
-    musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
-  if (soundSlider != nullptr)
-    soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
-  if (vibrationToggle != nullptr)
-    vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
+  musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
+  soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
+  vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
   const bool vibrate = engine::Engine::Current()->prefs().GetInt("Vibrations", 1) == 1;
   // The switch shows what is stored; its own state follows without another notification.
-  if (vibrationToggle != nullptr) vibrationToggle->SetIsOnWithoutNotify(vibrate);
+  vibrationToggle->SetIsOnWithoutNotify(vibrate);
   UpdateVibration(vibrate);
 }
 
 void InGameSetting::OnDisable() {
-  if (musicSlider != nullptr) musicSlider->onValueChanged.RemoveAllListeners();
-  if (soundSlider != nullptr) soundSlider->onValueChanged.RemoveAllListeners();
-  if (vibrationToggle != nullptr) vibrationToggle->onValueChanged.RemoveAllListeners();
+  musicSlider->onValueChanged.RemoveAllListeners();
+  soundSlider->onValueChanged.RemoveAllListeners();
+  vibrationToggle->onValueChanged.RemoveAllListeners();
 }
 
 bool InGameSetting::GameEndShown() const {
-  if (adPanel != nullptr && adPanel->gameObject().activeSelf()) return true;
+  if (adPanel->gameObject().activeSelf()) return true;
   const GameManager* hub = GameManager::Instance;
-  return hub != nullptr && hub->endPanel != nullptr && hub->endPanel->endPanel != nullptr &&
-         hub->endPanel->endPanel->activeSelf();
+  return hub != nullptr && hub->endPanel->endPanel->activeSelf();
 }
 
 void InGameSetting::PanelStatus() {
@@ -55,11 +52,6 @@ void InGameSetting::PanelStatus() {
   // The extra-life offer and the end panel decide how the game goes on; no pause over them.
   if (!wasOpen && GameEndShown()) return;
   paused = !paused;
-  if (exitPanel == nullptr) {
-    if (!wasOpen) Menu().SetActive(true);
-    SetTimeScale(!wasOpen);
-    return;
-  }
   // The latest press overtakes a running pop, so only its animation completes and decides.
   tween::DOKill(exitPanel->gameObject());
   if (!wasOpen) {
@@ -72,7 +64,7 @@ void InGameSetting::PanelStatus() {
 
 void InGameSetting::SetTimeScale(bool status) {
   GameManager* hub = GameManager::Instance;
-  if (hub != nullptr && hub->gameplay != nullptr) hub->gameplay->CheckPauseState(status);
+  if (hub != nullptr) hub->gameplay->CheckPauseState(status);
   Menu().SetActive(status);
 }
 
@@ -80,9 +72,11 @@ void InGameSetting::ExitMatch() {
   paused = false;
   Menu().SetActive(false);
   GameManager* hub = GameManager::Instance;
-  if (hub != nullptr && hub->gameplay != nullptr) hub->gameplay->UpdateGameState(GameState::Idle);
-  if (hub != nullptr && hub->endPanel != nullptr) hub->endPanel->CloseEndPanel();
-  if (adPanel != nullptr) adPanel->DisableWatchAds(false);
+  if (hub != nullptr) {
+    hub->gameplay->UpdateGameState(GameState::Idle);
+    hub->endPanel->CloseEndPanel();
+  }
+  adPanel->DisableWatchAds(false);
 }
 
 void InGameSetting::UpdateMusicVolume(float value) {
@@ -109,6 +103,19 @@ void InGameSetting::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("UpdateMusicVolume", this, &InGameSetting::UpdateMusicVolume);
   ops.Add("UpdateSoundVolume", this, &InGameSetting::UpdateSoundVolume);
   ops.Add("UpdateVibration", this, &InGameSetting::UpdateVibration);
+}
+
+void InGameSetting::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("musicImage", musicImage);
+  refs.Require("musicSlider", musicSlider);
+  refs.Require("soundImage", soundImage);
+  refs.Require("soundSlider", soundSlider);
+  refs.Require("exitPanel", exitPanel);
+  refs.Require("adPanel", adPanel);
+  refs.Require("vibrationIcon", vibrationIcon);
+  refs.Require("vibrationBckImage", vibrationBckImage);
+  refs.Require("vibrationImage", vibrationImage);
+  refs.Require("vibrationToggle", vibrationToggle);
 }
 
 }  // namespace tintrix

@@ -4,6 +4,7 @@
 
 #include "engine/assets.h"
 #include "engine/game_object.h"
+#include "engine/required_references.h"
 #include "engine/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -19,7 +20,6 @@ const engine::Sprite* InkSymbols::SymbolOf(int colorId) const {
 }
 
 void InkSymbols::Update(float) {
-  if (gameplay == nullptr) return;
   on_ = AccessOptions::Symbols();
   // The pool is made once; each cell's symbol image is found once.
   if (cellSymbols_.size() != gameplay->allCells.size()) {
@@ -37,7 +37,6 @@ void InkSymbols::Update(float) {
     if (symbol->gameObject().activeSelf() != shown) symbol->gameObject().SetActive(shown);
     if (shown) symbol->sprite = sprite;
   }
-  if (wordSymbol == nullptr || word == nullptr) return;
   const engine::Sprite* ink = SymbolOf(gameplay->ColorId);
   const bool shown = on_ && ink != nullptr && !word->text().empty();
   if (wordSymbol->gameObject().activeSelf() != shown) wordSymbol->gameObject().SetActive(shown);
@@ -51,8 +50,7 @@ void InkSymbols::Update(float) {
 
 void InkSymbols::Inspect(nlohmann::ordered_json& out) const {
   out["on"] = on_;
-  out["wordSymbol"] = wordSymbol != nullptr && wordSymbol->gameObject().activeSelf() &&
-                              wordSymbol->sprite != nullptr
+  out["wordSymbol"] = wordSymbol->gameObject().activeSelf() && wordSymbol->sprite != nullptr
                           ? wordSymbol->sprite->name
                           : "";
   auto cells = nlohmann::ordered_json::array();
@@ -61,6 +59,12 @@ void InkSymbols::Inspect(nlohmann::ordered_json& out) const {
                         ? s->sprite->name
                         : "");
   out["cells"] = cells;
+}
+
+void InkSymbols::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("gameplay", gameplay);
+  refs.Require("word", word);
+  refs.Require("wordSymbol", wordSymbol);
 }
 
 }  // namespace tintrix

@@ -26,6 +26,7 @@ class InkSymbols : public engine::Component {
   float gap = 28;                              // canvas units between the symbol and the word
 
   void Inspect(nlohmann::ordered_json& out) const override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Update(float dt) override;

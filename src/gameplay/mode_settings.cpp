@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/tr.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -27,11 +28,11 @@ std::string OneDecimal(float value) {
 }
 
 void SetFigure(engine::Text* label, const std::string& figure) {
-  if (label != nullptr) label->SetRawText(figure);
+  label->SetRawText(figure);
 }
 // Composed in the current language, and again after a switch.
 void SetComposed(engine::Text* label, std::function<std::string()> compose) {
-  if (label != nullptr) label->SetComposedText(std::move(compose));
+  label->SetComposedText(std::move(compose));
 }
 
 // A whole number is the value with its fraction cut off.
@@ -49,12 +50,12 @@ int ModeSettings::ColorCountForStep(float value) {
 }
 
 void ModeSettings::LoadPreviousSettings() {
-  if (gameplayManager != nullptr && !gameplayManager->gameModeSettings.empty()) {
+  if (!gameplayManager->gameModeSettings.empty()) {
     changableMode = gameplayManager->gameModeSettings.front();
   }
   engine::PlayerPrefs& prefs = engine::Engine::Current()->prefs();
   auto load = [&prefs](engine::Slider* slider, const char* key, float fallback) {
-    if (slider != nullptr) slider->SetValueWithoutNotify(prefs.GetFloat(key, fallback));
+    slider->SetValueWithoutNotify(prefs.GetFloat(key, fallback));
   };
   load(QuestionCountSlider, QuestionCountKey, 20);
   load(ColorSlider, ColorKey, 0);
@@ -82,20 +83,19 @@ void ModeSettings::AddSliderListeners() {
 void ModeSettings::RemoveSliderListeners() {
   for (engine::Slider* s :
        {QuestionCountSlider, ColorSlider, ShuffleSlider, QuestionSlider, DifficultySlider}) {
-    if (s != nullptr) s->onValueChanged.RemoveAllListeners();
+    s->onValueChanged.RemoveAllListeners();
   }
 }
 
 void ModeSettings::SetModeSettingSO(int mode) {
-  if (modeSettingsPanel != nullptr) modeSettingsPanel->SetActive(true);
-  if (gameplayManager != nullptr && mode >= 0 &&
-      mode < static_cast<int>(gameplayManager->gameModeSettings.size())) {
+  modeSettingsPanel->SetActive(true);
+  if (mode >= 0 && mode < static_cast<int>(gameplayManager->gameModeSettings.size())) {
     changableMode = gameplayManager->gameModeSettings[static_cast<std::size_t>(mode)];
   }
 }
 
 void ModeSettings::UpdateAllSettings() {
-  auto value = [](engine::Slider* s) { return s ? s->value() : 0.0f; };
+  auto value = [](engine::Slider* s) { return s->value(); };
   UpdateQuestionCount(Whole(value(QuestionCountSlider)));
   UpdateColorSettings(value(ColorSlider));
   UpdateShuffleSettings(Whole(value(ShuffleSlider)));
@@ -156,23 +156,19 @@ void ModeSettings::UpdateDifficultySettings(int value) {
 }
 
 void ModeSettings::CloseSettingsMenu() {
-  if (modeSettings == nullptr) {
-    DisableSettings(false);
-    return;
-  }
   modeSettings->SlideOut([this](bool v) { DisableSettings(v); }, SlideDirection::Right);
 }
 
 void ModeSettings::DisableSettings(bool) {
   SaveSettings();
-  if (modeSettingsPanel != nullptr) modeSettingsPanel->SetActive(false);
+  modeSettingsPanel->SetActive(false);
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Menu");
 }
 
 void ModeSettings::SaveSettings() {
   engine::PlayerPrefs& prefs = engine::Engine::Current()->prefs();
   auto store = [&prefs](engine::Slider* slider, const char* key) {
-    if (slider != nullptr) prefs.SetFloat(key, slider->value());
+    prefs.SetFloat(key, slider->value());
   };
   store(QuestionCountSlider, QuestionCountKey);
   store(ColorSlider, ColorKey);
@@ -200,6 +196,25 @@ void ModeSettings::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("SetModeSettingSO", this, &ModeSettings::SetModeSettingSO);
   ops.Add("CloseSettingsMenu", this, &ModeSettings::CloseSettingsMenu);
   ops.Add("SaveSettings", this, &ModeSettings::SaveSettings);
+}
+
+void ModeSettings::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("QuestionCount", QuestionCount);
+  refs.Require("QuestionCountSlider", QuestionCountSlider);
+  refs.Require("ColorCount", ColorCount);
+  refs.Require("ColorSlider", ColorSlider);
+  refs.Require("ShuffleInterval", ShuffleInterval);
+  refs.Require("ShuffleIntervalInfo", ShuffleIntervalInfo);
+  refs.Require("ShuffleSlider", ShuffleSlider);
+  refs.Require("QuestionInterval", QuestionInterval);
+  refs.Require("QuestionIntervalInfo", QuestionIntervalInfo);
+  refs.Require("QuestionSlider", QuestionSlider);
+  refs.Require("DifficultyInterval", DifficultyInterval);
+  refs.Require("DifficultyIntervalInfo", DifficultyIntervalInfo);
+  refs.Require("DifficultySlider", DifficultySlider);
+  refs.Require("modeSettingsPanel", modeSettingsPanel);
+  refs.Require("modeSettings", modeSettings);
+  refs.Require("gameplayManager", gameplayManager);
 }
 
 }  // namespace tintrix

@@ -27,6 +27,7 @@ class Survival : public GameModeParent {
   void ShowEndResults() override;
   void ResetLives();
   void Inspect(nlohmann::ordered_json& out) const override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  private:
   void CheckQuestionChange(bool correct, bool Input);

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "gameplay/game_mode_parent.h"
 #include "gameplay/gameplay_manager.h"
@@ -18,28 +19,21 @@
 namespace tintrix {
 
 engine::GameObject* WatchAd::PopUpObject() const {
-  return PanelPopUp != nullptr ? &PanelPopUp->gameObject() : nullptr;
+  return &PanelPopUp->gameObject();
 }
 
 void WatchAd::UpdateWatchPanel(bool status) {
   gameObject().SetActive(status);
-  if (gameplay != nullptr) {
-    gameplay->UpdateGameState(status ? GameState::GamePaused : GameState::GameStart);
-  }
+  gameplay->UpdateGameState(status ? GameState::GamePaused : GameState::GameStart);
 }
 
 void WatchAd::OnEnable() {
-  engine::GameObject* popup = PopUpObject();
-  if (popup == nullptr) {
-    StartTimer(true);
-    return;
-  }
-  popup->SetActive(true);
+  PopUpObject()->SetActive(true);
   PanelPopUp->PopUp([this](bool v) { StartTimer(v); });
 }
 
 void WatchAd::StartTimer(bool) {
-  if (TimerPanel != nullptr) TimerPanel->SetActive(true);
+  TimerPanel->SetActive(true);
   startTimer = true;
   currentTime = maxWaitingTime;
 }
@@ -49,15 +43,13 @@ void WatchAd::Update(float dt) {
   currentTime -= dt;
   const int d = static_cast<int>(std::ceil(currentTime - engine::kTimeEpsilon));
   if (d != lastDisplayedTime) {
-    if (TimerCountDown != nullptr)
-      TimerCountDown->TextAnimation(std::to_string(d), 0, std::nullopt, nullptr);
+    TimerCountDown->TextAnimation(std::to_string(d), 0, std::nullopt, nullptr);
     lastDisplayedTime = d;
   }
-  if (TimerBar != nullptr)
-    TimerBar->SetFillAmount(static_cast<float>(currentTime / maxWaitingTime));
+  TimerBar->SetFillAmount(static_cast<float>(currentTime / maxWaitingTime));
   if (currentTime <= engine::kTimeEpsilon) {
-    if (TimerCountDown != nullptr) TimerCountDown->TextAnimation("0", 0, std::nullopt, nullptr);
-    if (TimerBar != nullptr) TimerBar->SetFillAmount(0);
+    TimerCountDown->TextAnimation("0", 0, std::nullopt, nullptr);
+    TimerBar->SetFillAmount(0);
     TimerFinished();
   }
 }
@@ -73,10 +65,6 @@ void WatchAd::WatchAdButton() {
 }
 
 void WatchAd::PopOut(std::function<void()> then) {
-  if (PanelPopUp == nullptr) {
-    if (then) then();
-    return;
-  }
   PanelPopUp->Disable([then = std::move(then)](bool) {
     if (then) then();
   });
@@ -84,9 +72,9 @@ void WatchAd::PopOut(std::function<void()> then) {
 
 void WatchAd::RewardGranted(bool status) {
   startTimer = false;
-  if (TimerPanel != nullptr) TimerPanel->SetActive(false);
+  TimerPanel->SetActive(false);
   PopOut([this, status] {
-    GameModeParent* mode = gameplay ? gameplay->currentGameMode : nullptr;
+    GameModeParent* mode = gameplay->currentGameMode;
     if (status) {
       if (mode != nullptr) mode->GrantExtraLife();
     } else {
@@ -101,10 +89,10 @@ void WatchAd::RewardGranted(bool status) {
 
 void WatchAd::TimerFinished() {
   startTimer = false;
-  if (TimerPanel != nullptr) TimerPanel->SetActive(false);
+  TimerPanel->SetActive(false);
   PopOut([this] {
     DisableWatchAds(false);
-    if (gameplay != nullptr && gameplay->currentGameMode != nullptr) {
+    if (gameplay->currentGameMode != nullptr) {
       gameplay->currentGameMode->ShowEndResults();
     }
   });
@@ -125,8 +113,8 @@ void WatchAd::CloseWatchAdPanel(std::function<void(bool)> OnClosed) {
 void WatchAd::DisableWatchAds(bool disable) {
   startTimer = false;
   gameObject().SetActive(disable);
-  if (engine::GameObject* popup = PopUpObject()) popup->SetActive(false);
-  if (TimerPanel != nullptr) TimerPanel->SetActive(false);
+  PopUpObject()->SetActive(false);
+  TimerPanel->SetActive(false);
 }
 
 void WatchAd::Inspect(nlohmann::ordered_json& out) const {
@@ -141,6 +129,14 @@ void WatchAd::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("WatchAdButton", this, &WatchAd::WatchAdButton);
   ops.Add("CloseAdsPanel", this, &WatchAd::CloseAdsPanel);
   ops.Add("TimerFinished", this, &WatchAd::TimerFinished);
+}
+
+void WatchAd::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("gameplay", gameplay);
+  refs.Require("PanelPopUp", PanelPopUp);
+  refs.Require("TimerPanel", TimerPanel);
+  refs.Require("TimerCountDown", TimerCountDown);
+  refs.Require("TimerBar", TimerBar);
 }
 
 }  // namespace tintrix

@@ -6,6 +6,7 @@
 
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -32,29 +33,20 @@ std::string Figure(ProgressView::Metric metric, GameMode mode, double v) {
 }  // namespace
 
 void ProgressView::Open() {
-  if (layer != nullptr) layer->SetActive(true);
+  layer->SetActive(true);
   ShowMode(static_cast<int>(mode_));
 }
 
 void ProgressView::Close() {
-  if (popup == nullptr) {
-    if (layer != nullptr) layer->SetActive(false);
-    return;
-  }
-  popup->Disable([this](bool) {
-    if (layer != nullptr) layer->SetActive(false);
-  });
+  popup->Disable([this](bool) { layer->SetActive(false); });
 }
 
 void ProgressView::ShowMode(int mode) {
   if (mode < 0 || mode > 2) return;
   mode_ = static_cast<GameMode>(mode);
-  for (int i = 0; i < 3; ++i) {
-    if (modeTabs[static_cast<std::size_t>(i)] != nullptr)
-      modeTabs[static_cast<std::size_t>(i)]->color = i == mode ? selectedTabColor : tabColor;
-  }
-  if (charts[kScore].caption != nullptr)
-    charts[kScore].caption->SetText(mode_ == GameMode::Speed ? "Time" : "Score");
+  for (int i = 0; i < 3; ++i)
+    modeTabs[static_cast<std::size_t>(i)]->color = i == mode ? selectedTabColor : tabColor;
+  charts[kScore].caption->SetText(mode_ == GameMode::Speed ? "Time" : "Score");
   if (PlayerHistory::Instance == nullptr) {
     Apply(mode_, {});
     return;
@@ -88,9 +80,7 @@ void ProgressView::Apply(GameMode mode, const std::vector<StoredGame>& games) {
   Draw(charts[kScore], kScore, mode == GameMode::Speed);
   Draw(charts[kReaction], kReaction, true);
   Draw(charts[kInterference], kInterference, true);
-  if (emptyNote != nullptr) {
-    emptyNote->gameObject().SetActive(games_.empty());
-  }
+  emptyNote->gameObject().SetActive(games_.empty());
 }
 
 void ProgressView::Draw(Chart& chart, Metric metric, bool lowerIsBetter) {
@@ -127,21 +117,19 @@ void ProgressView::Draw(Chart& chart, Metric metric, bool lowerIsBetter) {
     bar->transform().sizeDelta = {slot * 0.7f, h};
     bar->color = static_cast<int>(i) == best ? bestColor : barColor;
   }
-  if (chart.summary != nullptr) {
-    if (bestValue) {
-      chart.summary->SetComposedText(
-          [best = Figure(metric, mode_, *bestValue), last = Figure(metric, mode_, *lastValue)] {
-            return engine::TrFormat("Best {best}    Last {last}", fmt::arg("best", best),
-                                    fmt::arg("last", last));
-          });
-    } else {
-      chart.summary->SetRawText("\xE2\x80\x94");
-    }
+  if (bestValue) {
+    chart.summary->SetComposedText(
+        [best = Figure(metric, mode_, *bestValue), last = Figure(metric, mode_, *lastValue)] {
+          return engine::TrFormat("Best {best}    Last {last}", fmt::arg("best", best),
+                                  fmt::arg("last", last));
+        });
+  } else {
+    chart.summary->SetRawText("\xE2\x80\x94");
   }
 }
 
 void ProgressView::Inspect(nlohmann::ordered_json& out) const {
-  out["shown"] = layer != nullptr && layer->activeSelf();
+  out["shown"] = layer->activeSelf();
   out["mode"] = ToString(mode_);
   out["loading"] = loading_;
   out["loads"] = loads_;
@@ -156,7 +144,7 @@ void ProgressView::Inspect(nlohmann::ordered_json& out) const {
     const Chart& c = charts[static_cast<std::size_t>(m)];
     out[names[m]] = {{"values", values},
                      {"best", best_[static_cast<std::size_t>(m)]},
-                     {"summary", c.summary != nullptr ? c.summary->text() : ""}};
+                     {"summary", c.summary->text()}};
   }
 }
 
@@ -164,6 +152,18 @@ void ProgressView::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("Open", this, &ProgressView::Open);
   ops.Add("Close", this, &ProgressView::Close);
   ops.Add("ShowMode", this, &ProgressView::ShowMode);
+}
+
+void ProgressView::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("layer", layer);
+  refs.Require("popup", popup);
+  refs.Require("emptyNote", emptyNote);
+  for (engine::Image* tab : modeTabs)
+    refs.Require("modeTabs[]", tab);
+  for (const Chart& chart : charts) {
+    refs.Require("charts[].caption", chart.caption);
+    refs.Require("charts[].summary", chart.summary);
+  }
 }
 
 }  // namespace tintrix

@@ -53,6 +53,7 @@ class ProgressView : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  private:
   void Draw(Chart& chart, Metric metric, bool lowerIsBetter);

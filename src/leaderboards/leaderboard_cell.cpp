@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -26,7 +27,7 @@ constexpr float kSmallestNameScale = 0.7f;
 
 const engine::Sprite* ProfilePicture(int index) {
   GameManager* hub = GameManager::Instance;
-  if (hub == nullptr || hub->userProfile == nullptr) return nullptr;
+  if (hub == nullptr) return nullptr;
   const auto& pics = hub->userProfile->profilePics;
   if (index < 0 || index >= static_cast<int>(pics.size())) return pics.empty() ? nullptr : pics[0];
   return pics[static_cast<std::size_t>(index)];
@@ -40,22 +41,22 @@ int AvatarIndex(const std::string& extra) {
 }
 
 void Show(engine::Component* c, bool shown) {
-  if (c != nullptr) c->gameObject().SetActive(shown);
+  c->gameObject().SetActive(shown);
 }
 }  // namespace
 
 void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& entry, int type) {
-  if (Entry != nullptr) Entry->SetActive(true);
-  if (LoadMore != nullptr) LoadMore->SetActive(false);
+  Entry->SetActive(true);
+  LoadMore->SetActive(false);
   // A player with no entry yet: the local record stands in, without a rank.
   if (entry.Rank < 1 && entry.IsMine()) return LoadMineDefaultEntry(type);
-  if (Rank != nullptr && entry.Rank >= 1) {
+  if (entry.Rank >= 1) {
     Rank->SetComposedText([rank = entry.Rank] { return services::OrdinalRank(rank); });
-  } else if (Rank != nullptr) {
+  } else {
     Rank->SetText("N/A");
   }
   SetName(entry.Username, entry.IsMine() ? kYou : "");
-  if (ProfilePic != nullptr) ProfilePic->texture = ProfilePicture(AvatarIndex(entry.Extra));
+  ProfilePic->texture = ProfilePicture(AvatarIndex(entry.Extra));
   const auto& icons = GameManager::Instance ? GameManager::Instance->RankIcons
                                             : std::vector<const engine::Sprite*>{};
   if (entry.Rank >= 1 && entry.Rank <= 3 && static_cast<int>(icons.size()) >= entry.Rank) {
@@ -67,13 +68,11 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
     Show(Rank, true);
     Show(RankIcon, false);
   }
-  if (Score != nullptr) {
-    Score->SetComposedText([type, score = entry.Score] {
-      return type != 0 ? engine::TrFormat("Best Score \n{score}", fmt::arg("score", score))
-                       : engine::TrFormat("Best Time\n{time}",
-                                          fmt::arg("time", GameManager::FormatTime(score, true)));
-    });
-  }
+  Score->SetComposedText([type, score = entry.Score] {
+    return type != 0 ? engine::TrFormat("Best Score \n{score}", fmt::arg("score", score))
+                     : engine::TrFormat("Best Time\n{time}",
+                                        fmt::arg("time", GameManager::FormatTime(score, true)));
+  });
 }
 
 void LeaderboardCell::LoadMineDefaultEntry(int type) {
@@ -83,30 +82,29 @@ void LeaderboardCell::LoadMineDefaultEntry(int type) {
 void LeaderboardCell::UpdateDefaultEntry(const std::string& scoreText) {
   Show(Rank, true);
   Show(RankIcon, false);
-  if (Score != nullptr) Score->SetText(scoreText);
+  Score->SetText(scoreText);
   DBManager* db = DBManager::Instance;
   SetName(db ? db->userName : std::string(), kYou);
-  if (Rank != nullptr) Rank->SetText("N/A");
-  if (ProfilePic != nullptr) ProfilePic->texture = ProfilePicture(db ? db->profilePictureIndex : 0);
+  Rank->SetText("N/A");
+  ProfilePic->texture = ProfilePicture(db ? db->profilePictureIndex : 0);
 }
 
 void LeaderboardCell::ShowLoadButton() {
-  if (Entry != nullptr) Entry->SetActive(false);
-  if (LoadMore != nullptr) LoadMore->SetActive(true);
+  Entry->SetActive(false);
+  LoadMore->SetActive(true);
 }
 
 void LeaderboardCell::LoadNewEntries() {
-  if (GameManager::Instance != nullptr && GameManager::Instance->leaderboardManager != nullptr) {
+  if (GameManager::Instance != nullptr) {
     GameManager::Instance->leaderboardManager->Load();
   }
 }
 
 bool LeaderboardCell::showsLoadMore() const {
-  return LoadMore != nullptr && LoadMore->activeSelf();
+  return LoadMore->activeSelf();
 }
 
 void LeaderboardCell::SetName(const std::string& name, const std::string& suffix) {
-  if (Name == nullptr) return;
   fullName_ = name;
   suffixSource_ = suffix;
   fittedWidth_ = -1;
@@ -115,7 +113,6 @@ void LeaderboardCell::SetName(const std::string& name, const std::string& suffix
 
 // The row's width is known once the list has laid it out.
 void LeaderboardCell::Update(float) {
-  if (Name == nullptr) return;
   if (Name->transform().rect().w != fittedWidth_ ||
       engine::Engine::Current()->translator().version() != fittedLanguage_) {
     FitName();
@@ -164,6 +161,16 @@ void LeaderboardCell::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("UpdateDefaultEntry", this, &LeaderboardCell::UpdateDefaultEntry);
   ops.Add("ShowLoadButton", this, &LeaderboardCell::ShowLoadButton);
   ops.Add("LoadNewEntries", this, &LeaderboardCell::LoadNewEntries);
+}
+
+void LeaderboardCell::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("Rank", Rank);
+  refs.Require("Name", Name);
+  refs.Require("Score", Score);
+  refs.Require("ProfilePic", ProfilePic);
+  refs.Require("RankIcon", RankIcon);
+  refs.Require("Entry", Entry);
+  refs.Require("LoadMore", LoadMore);
 }
 
 }  // namespace tintrix

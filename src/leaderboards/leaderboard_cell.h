@@ -39,6 +39,7 @@ class LeaderboardCell : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Update(float dt) override;

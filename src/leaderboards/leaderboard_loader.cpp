@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/text.h"
 
 namespace tintrix {
@@ -13,8 +14,8 @@ void LeaderboardLoader::StartLoading(const std::string& text) {
   if (isFetching_) return;
   UpdateLoadingPanel(true);
   isFetching_ = true;
-  if (closeButton != nullptr) closeButton->SetActive(false);
-  if (statusText != nullptr) statusText->SetText(text);
+  closeButton->SetActive(false);
+  statusText->SetText(text);
   StartTask(Timeout());
 }
 
@@ -32,8 +33,8 @@ engine::Task<> LeaderboardLoader::Timeout() {
 
 void LeaderboardLoader::FailLoading(const std::string& errorMessage) {
   isFetching_ = false;
-  if (statusText != nullptr) statusText->SetText(errorMessage);
-  if (closeButton != nullptr) closeButton->SetActive(true);
+  statusText->SetText(errorMessage);
+  closeButton->SetActive(true);
 }
 
 void LeaderboardLoader::UpdateLoadingPanel(bool status) {
@@ -43,14 +44,14 @@ void LeaderboardLoader::UpdateLoadingPanel(bool status) {
 // Hidden, the overlay stops watching; its timeout task stops with the object.
 void LeaderboardLoader::OnDisable() {
   isFetching_ = false;
-  if (closeButton != nullptr) closeButton->SetActive(false);
+  closeButton->SetActive(false);
 }
 
 void LeaderboardLoader::Inspect(nlohmann::ordered_json& out) const {
   out["shown"] = gameObject().activeSelf();
   out["isFetching"] = isFetching_;
   out["statusText"] = statusText ? statusText->text() : "";
-  out["closeButton"] = closeButton != nullptr && closeButton->activeSelf();
+  out["closeButton"] = closeButton->activeSelf();
   out["timeoutDuration"] = timeoutDuration;
 }
 
@@ -58,6 +59,11 @@ void LeaderboardLoader::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("StartLoading", this, &LeaderboardLoader::StartLoading);
   ops.Add("FailLoading", this, &LeaderboardLoader::FailLoading);
   ops.Add("UpdateLoadingPanel", this, &LeaderboardLoader::UpdateLoadingPanel);
+}
+
+void LeaderboardLoader::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("statusText", statusText);
+  refs.Require("closeButton", closeButton);
 }
 
 }  // namespace tintrix

@@ -29,6 +29,7 @@ class LeaderboardLoader : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void OnDisable() override;

@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/log.h"
+#include "engine/required_references.h"
 #include "engine/ui/scroll_rect.h"
 #include "leaderboards/leaderboard_cell.h"
 #include "leaderboards/leaderboard_loader.h"
@@ -39,8 +40,8 @@ void LeaderboardManager::OnStreakRankingLoad() {
 
 void LeaderboardManager::Choose(LeaderboardType type, engine::GameObject* shown,
                                 engine::GameObject* hidden) {
-  if (shown != nullptr) shown->SetActive(true);
-  if (hidden != nullptr) hidden->SetActive(false);
+  shown->SetActive(true);
+  hidden->SetActive(false);
   if (OnPanelOpen.HasListeners()) OnPanelOpen.Invoke(static_cast<int>(type));
   selectedLeaderboardType = type;
   Load();
@@ -54,7 +55,6 @@ void LeaderboardManager::OnStreakScroll(engine::Vec2) {
 }
 
 void LeaderboardManager::ScrollLoad(const engine::ScrollRect* view) {
-  if (view == nullptr) return;
   if (view->verticalNormalizedPosition() <= scrollThreshold && !isLoading &&
       view->velocity().y < 0) {
     Load();
@@ -66,10 +66,10 @@ void LeaderboardManager::Load() {
 }
 
 engine::Task<> LeaderboardManager::LoadTask() {
-  if (LoadingPanel != nullptr) LoadingPanel->StartLoading("Loading Legends..!!");
+  LoadingPanel->StartLoading("Loading Legends..!!");
   const bool online = co_await InternetChecker::IsInternetAvailable();
   if (!online) {
-    if (LoadingPanel != nullptr) LoadingPanel->FailLoading("You're Offline.\n Please Reconnect !");
+    LoadingPanel->FailLoading("You're Offline.\n Please Reconnect !");
     co_return;
   }
   isLoading = true;
@@ -102,7 +102,6 @@ void LeaderboardManager::GetPersonalEntry() {
 }
 
 void LeaderboardManager::OnPersonalEntryLoaded(const LeaderboardEntry& entry) {
-  if (PlayerInfo == nullptr) return;
   if (selectedLeaderboardType == LeaderboardType::SurvivalScore) {
     PlayerInfo->UpdateLeaderboardCell(entry, 1);
     return;
@@ -121,7 +120,7 @@ void LeaderboardManager::OnLeaderboardLoaded(const std::vector<LeaderboardEntry>
   int shown = 0;
   for (const LeaderboardEntry& entry : entries) {
     if (speed && (entry.Score <= 0 || entry.Score >= kOneDay)) continue;
-    if (parent != nullptr && parent->childCount() > shown) {
+    if (parent->childCount() > shown) {
       parent->GetChild(shown)->SetActive(true);
       UpdateEntryDisplay(shown, entry);
     } else {
@@ -129,18 +128,16 @@ void LeaderboardManager::OnLeaderboardLoaded(const std::vector<LeaderboardEntry>
     }
     ++shown;
   }
-  if (parent != nullptr) {
-    for (int i = shown; i < parent->childCount(); ++i)
-      parent->GetChild(i)->SetActive(false);
-  }
+  for (int i = shown; i < parent->childCount(); ++i)
+    parent->GetChild(i)->SetActive(false);
   LoadMoreEntry();
-  if (LoadingPanel != nullptr) LoadingPanel->UpdateLoadingPanel(false);
+  LoadingPanel->UpdateLoadingPanel(false);
   StartTask(EnableLoadingNewItems());
 }
 
 void LeaderboardManager::UpdateEntryDisplay(int index, const LeaderboardEntry& entry) {
   engine::GameObject* parent = SelectedParent();
-  if (parent == nullptr || index >= parent->childCount()) return;
+  if (index >= parent->childCount()) return;
   if (auto* cell = parent->GetChild(index)->GetComponent<LeaderboardCell>()) {
     cell->UpdateLeaderboardCell(entry, static_cast<int>(selectedLeaderboardType));
   }
@@ -148,7 +145,6 @@ void LeaderboardManager::UpdateEntryDisplay(int index, const LeaderboardEntry& e
 
 void LeaderboardManager::CreateEntryDisplay(const LeaderboardEntry& entry) {
   engine::GameObject* parent = SelectedParent();
-  if (!LCell || parent == nullptr) return;
   engine::GameObject& row = gameObject().world().Instantiate(LCell, parent);
   if (auto* cell = row.GetComponent<LeaderboardCell>()) {
     cell->UpdateLeaderboardCell(entry, static_cast<int>(selectedLeaderboardType));
@@ -159,7 +155,7 @@ void LeaderboardManager::LoadMoreEntry() {
   engine::GameObject* parent = SelectedParent();
   std::weak_ptr<bool> alive = alive_;
   LeaderboardClient::Get().GetEntryCount(SelectedKey(), [this, alive, parent](int count) {
-    if (alive.expired() || parent == nullptr || !LCell) return;
+    if (alive.expired()) return;
     if (count >= parent->childCount()) {
       engine::GameObject& row = gameObject().world().Instantiate(LCell, parent);
       if (auto* cell = row.GetComponent<LeaderboardCell>()) cell->ShowLoadButton();
@@ -231,9 +227,7 @@ void LeaderboardManager::ResetPlayer() {
 void LeaderboardManager::Callback(bool) {}
 
 void LeaderboardManager::ErrorCallback(const std::string& error) {
-  if (LoadingPanel != nullptr) {
-    LoadingPanel->FailLoading("Something went wrong!\nPlease try again later.");
-  }
+  LoadingPanel->FailLoading("Something went wrong!\nPlease try again later.");
   engine::Debug::LogError(error);
 }
 
@@ -257,9 +251,9 @@ void LeaderboardManager::Inspect(nlohmann::ordered_json& out) const {
   out["delayBeforeNewLoad"] = delayBeforeNewLoad;
   auto rows = [](const engine::GameObject* parent) {
     int active = 0;
-    for (int i = 0; parent != nullptr && i < parent->childCount(); ++i)
+    for (int i = 0; i < parent->childCount(); ++i)
       active += parent->GetChild(i)->activeSelf() ? 1 : 0;
-    return nlohmann::json{{"rows", parent ? parent->childCount() : 0}, {"activeRows", active}};
+    return nlohmann::json{{"rows", parent->childCount()}, {"activeRows", active}};
   };
   out["speedBoard"] = rows(LevelRankingParent);
   out["survivalBoard"] = rows(StreakRankingParent);
@@ -272,6 +266,18 @@ void LeaderboardManager::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("Submit", this, &LeaderboardManager::Submit);
   ops.Add("DeleteEntry", this, &LeaderboardManager::DeleteEntry);
   ops.Add("ResetPlayer", this, &LeaderboardManager::ResetPlayer);
+}
+
+void LeaderboardManager::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("LCell", LCell);
+  refs.Require("LevelRankingScrollRect", LevelRankingScrollRect);
+  refs.Require("StreakRankingScrollRect", StreakRankingScrollRect);
+  refs.Require("LevelRankingPanel", LevelRankingPanel);
+  refs.Require("StreakRankingPanel", StreakRankingPanel);
+  refs.Require("LevelRankingParent", LevelRankingParent);
+  refs.Require("StreakRankingParent", StreakRankingParent);
+  refs.Require("PlayerInfo", PlayerInfo);
+  refs.Require("LoadingPanel", LoadingPanel);
 }
 
 }  // namespace tintrix

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/required_references.h"
 #include "engine/transform.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
@@ -27,6 +28,10 @@ void FocusFrame::Inspect(nlohmann::ordered_json& out) const {
   engine::Selectable* focus = e.eventSystem().navigation().focus();
   out["shown"] = frame->activeSelf();
   out["focus"] = focus != nullptr ? focus->gameObject().Path() : "";
+}
+
+void FocusFrame::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("frame", frame);
 }
 
 }  // namespace tintrix

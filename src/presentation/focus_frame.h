@@ -17,6 +17,7 @@ class FocusFrame : public engine::Component {
   float margin = 14;                    // canvas units outside the control
 
   void Inspect(nlohmann::ordered_json& out) const override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Update(float dt) override;

@@ -16,6 +16,7 @@ class LoadingBar : public engine::Component {
   float seconds = 3;
 
   void Inspect(nlohmann::ordered_json& out) const override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Update(float dt) override;

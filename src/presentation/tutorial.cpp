@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "presentation/typewriter_effect.h"
@@ -19,18 +20,15 @@ using tween::Ease;
 // ---- ButtonEvent ----
 
 void ButtonEvent::Awake() {
-  if (ButtonText != nullptr) OgString = ButtonText->sourceText();
+  OgString = ButtonText->sourceText();
   if (DisableOnStart) UpdateButtonStatus(false);
 }
 
 void ButtonEvent::UpdateButtonStatus(bool status, std::optional<std::string> buttonString,
                                      std::function<void()> action) {
-  if (ThisButton != nullptr) ThisButton->interactable = status;
-  if (ButtonText != nullptr) {
-    ButtonText->SetText(buttonString.value_or(OgString));
-    ButtonText->color = status ? EnableColor : DisableColor;
-  }
-  if (ThisButton == nullptr) return;
+  ThisButton->interactable = status;
+  ButtonText->SetText(buttonString.value_or(OgString));
+  ButtonText->color = status ? EnableColor : DisableColor;
   if (!status) {
     ThisButton->onClick.RemoveAllListeners();
   } else if (action) {
@@ -120,9 +118,8 @@ void TutorialManager::OnDestroy() {
 void TutorialManager::ShowSlide(int index) {
   current_ = index;
   engine::GameObject* slides[3] = {FirstSlide, SecondSlide, ThirdSlide};
-  for (int i = 0; i < 3; ++i) {
-    if (slides[i] != nullptr) slides[i]->SetActive(i == index);
-  }
+  for (int i = 0; i < 3; ++i)
+    slides[i]->SetActive(i == index);
   struct Step {
     const char* next;
     const char* back;
@@ -131,30 +128,21 @@ void TutorialManager::ShowSlide(int index) {
   const Step& step = kSteps[index];
   auto go = [this](int k) { return [this, k] { ShowSlide(k); }; };
   auto close = [this] { closeTutorialPanel(); };
-  if (NextButton != nullptr) {
-    NextButton->UpdateButtonStatus(true, step.next,
-                                   index < 2 ? std::function<void()>(go(index + 1)) : close);
-  }
-  if (BackButton != nullptr) {
-    BackButton->UpdateButtonStatus(true, step.back,
-                                   index > 0 ? std::function<void()>(go(index - 1)) : close);
-  }
+  NextButton->UpdateButtonStatus(true, step.next,
+                                 index < 2 ? std::function<void()>(go(index + 1)) : close);
+  BackButton->UpdateButtonStatus(true, step.back,
+                                 index > 0 ? std::function<void()>(go(index - 1)) : close);
 }
 
 void TutorialManager::closeTutorialPanel() {
   auto done = [this](bool) {
-    for (engine::GameObject* s : {FirstSlide, SecondSlide, ThirdSlide}) {
-      if (s != nullptr) s->SetActive(false);
-    }
-    if (NextButton != nullptr) NextButton->UpdateButtonStatus(false);
-    if (BackButton != nullptr) BackButton->UpdateButtonStatus(false);
+    for (engine::GameObject* s : {FirstSlide, SecondSlide, ThirdSlide})
+      s->SetActive(false);
+    NextButton->UpdateButtonStatus(false);
+    BackButton->UpdateButtonStatus(false);
     current_ = -1;
     if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Menu");
   };
-  if (tutorialPanel == nullptr) {
-    done(false);
-    return;
-  }
   tutorialPanel->SlideOut(done, SlideDirection::Right);
 }
 
@@ -164,6 +152,20 @@ void TutorialManager::Inspect(nlohmann::ordered_json& out) const {
 
 void TutorialManager::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("closeTutorialPanel", this, &TutorialManager::closeTutorialPanel);
+}
+
+void ButtonEvent::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("ThisButton", ThisButton);
+  refs.Require("ButtonText", ButtonText);
+}
+
+void TutorialManager::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("tutorialPanel", tutorialPanel);
+  refs.Require("FirstSlide", FirstSlide);
+  refs.Require("SecondSlide", SecondSlide);
+  refs.Require("ThirdSlide", ThirdSlide);
+  refs.Require("NextButton", NextButton);
+  refs.Require("BackButton", BackButton);
 }
 
 }  // namespace tintrix

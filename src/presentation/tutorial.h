@@ -32,6 +32,7 @@ class ButtonEvent : public engine::Component {
   void UpdateButtonStatus(bool status, std::optional<std::string> buttonString = std::nullopt,
                           std::function<void()> action = nullptr);
   void Inspect(nlohmann::ordered_json& out) const override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Awake() override;
@@ -103,6 +104,7 @@ class TutorialManager : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Awake() override;

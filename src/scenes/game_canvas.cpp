@@ -156,6 +156,15 @@ constexpr Vec2 kResumeButton{kWideButtonWidth, 130};
 constexpr Vec2 kLeavePos{0, -390};
 constexpr Vec2 kLeaveButton{kWideButtonWidth, 120};
 
+// The three mode objects, one per GameMode.
+struct Modes {
+  Practice& practice;
+  Speed& speed;
+  Survival& survival;
+
+  std::array<GameModeParent*, 3> all() const { return {&practice, &speed, &survival}; }
+};
+
 GameObject& TopAnchored(World& w, GameObject* parent, const std::string& name, float y, Vec2 size) {
   GameObject& o = ui::Node(w, parent, name, {0, y}, size);
   o.transform().anchorMin = o.transform().anchorMax = {0.5f, 1};
@@ -396,23 +405,22 @@ void WireGameplay(World& w, GameplayManager& gp, const Hud& hud) {
   gp.colorProperties = GamePalette();
 }
 
-void WireModes(World& w, std::array<GameModeParent*, 3>& modes, const Hud& hud) {
-  for (GameModeParent* m : modes) {
+void WireModes(World& w, const Modes& modes, const Hud& hud) {
+  for (GameModeParent* m : modes.all()) {
     m->LivesHolder = hud.lives;
     m->QuestionsHolder = hud.questions;
     m->Timer = hud.timerHolder;
     m->QuestionsCount = hud.questionsLeft;
     m->floaterMessage = hud.message;
   }
-  auto* survival = static_cast<Survival*>(modes[2]);
-  survival->lifeParent = hud.lifeParent;
-  survival->lifeCell = [&w](GameObject* parent) -> GameObject& {
+  modes.survival.lifeParent = hud.lifeParent;
+  modes.survival.lifeCell = [&w](GameObject* parent) -> GameObject& {
     return LifeMarkerTemplate(w, parent, parent->childCount());
   };
 }
 
 Button& BuildHud(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp,
-                 std::array<GameModeParent*, 3>& modes) {
+                 const Modes& modes) {
   World& w = ctx.world;
   Hud hud;
   GameObject& top = BuildTopBar(w, canvas, hud);
@@ -499,7 +507,7 @@ EndPanel::MeasuredLine MakeMeasuredLine(World& w, GameObject& box, const char* n
   return {&line, &caption, &figure};
 }
 
-void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
+EndPanel& BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
   World& w = ctx.world;
   GameObject& panel = Overlay(w, &canvas, "EndPanel");
   GameObject& box = DialogBox(w, &panel, kEndDialog);
@@ -541,7 +549,7 @@ void BuildEndPanel(GameSceneContext& ctx, GameObject& canvas) {
                  {.caption = "Menu", .pos = {kDialogButtonX, kEndButtonsY}, .size = kDialogButton},
                  [&end] { end.CloseEndPanel(); });
   panel.SetActive(false);
-  ctx.endPanel = &end;
+  return end;
 }
 
 WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager& gp) {
@@ -602,8 +610,8 @@ WatchAd& BuildWatchAd(GameSceneContext& ctx, GameObject& canvas, GameplayManager
   return offer;
 }
 
-void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
-                    Button& pauseButton) {
+InGameSetting& BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
+                              Button& pauseButton) {
   World& w = ctx.world;
   GameObject& menu = Overlay(w, &canvas, "PauseMenu");
   InGameSetting& settings = menu.AddComponent<InGameSetting>();
@@ -654,14 +662,14 @@ void BuildPauseMenu(GameSceneContext& ctx, GameObject& canvas, WatchAd& offer,
   settings.vibrationIconSprites = {ui::Sprite(art::kVibrationOn), ui::Sprite(art::kVibrationOff)};
   settings.vibrationToggle = vibration.toggle;
   menu.SetActive(false);
-  ctx.pauseMenu = &settings;
   AutoPause& away = canvas.AddComponent<AutoPause>();
   away.gameplay = offer.gameplay;
   away.pauseMenu = &settings;
+  return settings;
 }
 }  // namespace
 
-GameObject& BuildGameCanvas(GameSceneContext& ctx) {
+GameCanvas BuildGameCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& canvas = ui::CanvasRoot(w, "GameCanvas", kGameSorting, false);
   canvas.AddComponent<Image>().color = style::kBackground;
@@ -672,24 +680,23 @@ GameObject& BuildGameCanvas(GameSceneContext& ctx) {
   gp.recorder = &engineObject.AddComponent<TrialRecorder>();
   w.CreateObject("History", &engineObject).AddComponent<PlayerHistory>().recorder = gp.recorder;
   GameObject& modesObject = w.CreateObject("Modes", &engineObject);
-  std::array<GameModeParent*, 3> modes = {
-      &w.CreateObject("Practice", &modesObject).AddComponent<Practice>(),
-      &w.CreateObject("Speed", &modesObject).AddComponent<Speed>(),
-      &w.CreateObject("Survival", &modesObject).AddComponent<Survival>()};
-  modes[0]->gameMode = GameMode::Practice;
-  modes[1]->gameMode = GameMode::Speed;
-  modes[2]->gameMode = GameMode::Survival;
-  gp.gameModeChilds.assign(modes.begin(), modes.end());
-  for (GameModeSO& so : *ctx.tuning)
+  const Modes modes{w.CreateObject("Practice", &modesObject).AddComponent<Practice>(),
+                    w.CreateObject("Speed", &modesObject).AddComponent<Speed>(),
+                    w.CreateObject("Survival", &modesObject).AddComponent<Survival>()};
+  modes.practice.gameMode = GameMode::Practice;
+  modes.speed.gameMode = GameMode::Speed;
+  modes.survival.gameMode = GameMode::Survival;
+  const auto all = modes.all();
+  gp.gameModeChilds.assign(all.begin(), all.end());
+  for (GameModeSO& so : ctx.tuning)
     gp.gameModeSettings.push_back(&so);
-  ctx.gameplay = &gp;
 
   Button& pause = BuildHud(ctx, canvas, gp, modes);
-  BuildEndPanel(ctx, canvas);
+  EndPanel& end = BuildEndPanel(ctx, canvas);
   WatchAd& offer = BuildWatchAd(ctx, canvas, gp);
-  static_cast<Survival*>(modes[2])->WatchAdPanel = &offer;
-  BuildPauseMenu(ctx, canvas, offer, pause);
-  return canvas;
+  modes.survival.WatchAdPanel = &offer;
+  InGameSetting& pauseMenu = BuildPauseMenu(ctx, canvas, offer, pause);
+  return {canvas, gp, end, pauseMenu};
 }
 
 }  // namespace scenes

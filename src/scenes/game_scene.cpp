@@ -101,36 +101,41 @@ void BuildGameScene(World& world) {
   for (const char* medal : art::kMedals)
     hub.RankIcons.push_back(ui::Sprite(medal));
 
-  GameSceneContext ctx{world};
-  ctx.hub = &hub;
-  ctx.tuning = &assets.assets;
-
   GameObject& panelsObject = world.CreateObject("PanelManager");
   PanelManager& panels = panelsObject.AddComponent<PanelManager>();
-  ctx.panels = &panels;
+  GameSceneContext ctx{world, hub, panels, assets.assets};
 
-  ctx.canvases[0] = &BuildMenuCanvas(ctx);
-  ctx.canvases[1] = &BuildProfileCanvas(ctx);
-  ctx.canvases[2] = &BuildSettingsCanvas(ctx);
-  ctx.canvases[3] = &BuildGameCanvas(ctx);
-  ctx.canvases[4] = &BuildTutorialCanvas(ctx);
-  ctx.canvases[5] = &BuildLeaderboardCanvas(ctx);
-  BuildPrompts(ctx);
+  // Built in this order (it is the update order); wired below, once every piece stands.
+  const MenuCanvas menu = BuildMenuCanvas(ctx);
+  const ProfileCanvas profile = BuildProfileCanvas(ctx);
+  const SettingsCanvas settingsCanvas = BuildSettingsCanvas(ctx);
+  const GameCanvas game = BuildGameCanvas(ctx);
+  GameObject& tutorial = BuildTutorialCanvas(ctx);
+  const LeaderboardCanvas leaderboard = BuildLeaderboardCanvas(ctx);
+  const Prompts prompts = BuildPrompts(ctx);
 
-  hub.gameplay = ctx.gameplay;
-  ctx.settings->WarningPanel = ctx.prompt;
-  ctx.settings->LeaderboardSlider = ctx.leaderboardSlide;
-  hub.userProfile->MenuProfilePic = ctx.menuProfilePic;
-  hub.userProfile->MenuButtonProfilePic = ctx.menuButtonProfilePic;
+  hub.userProfile = &profile.profile;
+  hub.RateUsPanel = &prompts.rateUs;
+  hub.VersionCanvas = &prompts.versionCanvas;
+  hub.gameplay = &game.gameplay;
+  settingsCanvas.settings.WarningPanel = &prompts.prompt;
+  settingsCanvas.settings.LeaderboardSlider = &leaderboard.slide;
+  profile.profile.MenuProfilePic = &menu.profilePic;
+  profile.profile.MenuButtonProfilePic = &menu.buttonProfilePic;
   hubObject.AddComponent<Permissions>();
-  ctx.modeSettings->gameplayManager = ctx.gameplay;
-  hub.endPanel = ctx.endPanel;
+  menu.modeSettings.gameplayManager = &game.gameplay;
+  hub.endPanel = &game.endPanel;
   hub.fireWorks = &BuildFireworks(world);
   BuildFocusFrame(world);
-  panels._panels.assign(ctx.canvases.begin(), ctx.canvases.end());
-  panels.QuitPanel = ctx.prompt;
-  panels.ExitPanel = ctx.pauseMenu;
-  panels.camMove = ctx.cameraMove;
+  panels._panels[PanelTypes::Menu] = &menu.canvas;
+  panels._panels[PanelTypes::Profile] = &profile.canvas;
+  panels._panels[PanelTypes::Settings] = &settingsCanvas.canvas;
+  panels._panels[PanelTypes::Game] = &game.canvas;
+  panels._panels[PanelTypes::Tutorial] = &tutorial;
+  panels._panels[PanelTypes::Leaderboard] = &leaderboard.canvas;
+  panels.QuitPanel = &prompts.prompt;
+  panels.ExitPanel = &game.pauseMenu;
+  panels.camMove = &menu.cameraMove;
 }
 
 }  // namespace scenes

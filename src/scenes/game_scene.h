@@ -30,36 +30,57 @@ class Warning;
 
 namespace scenes {
 
-// What the canvas builders share while the game scene is built; the owner holds the tuning
-// assets for the life of the scene.
+// What every canvas builder is given: the pieces built before any canvas. What a builder makes
+// for others it returns, and BuildGameScene wires it once every canvas stands, so no builder can
+// reach a piece that is not built yet.
 struct GameSceneContext {
   engine::World& world;
-  tintrix::GameManager* hub = nullptr;
-  tintrix::PanelManager* panels = nullptr;
-  tintrix::GameplayManager* gameplay = nullptr;
-  tintrix::EndPanel* endPanel = nullptr;
-  tintrix::InGameSetting* pauseMenu = nullptr;
-  tintrix::Warning* prompt = nullptr;
-  tintrix::CameraMove* cameraMove = nullptr;
-  tintrix::ModeSettings* modeSettings = nullptr;
-  tintrix::Settings* settings = nullptr;
-  tintrix::PanelSlide* leaderboardSlide = nullptr;
-  engine::RawImage* menuProfilePic = nullptr;
-  engine::RawImage* menuButtonProfilePic = nullptr;
-  std::array<tintrix::GameModeSO, 3>* tuning = nullptr;
-  std::array<engine::GameObject*, 6> canvases{};
+  tintrix::GameManager& hub;
+  tintrix::PanelManager& panels;
+  std::array<tintrix::GameModeSO, 3>& tuning;
+};
+
+struct MenuCanvas {
+  engine::GameObject& canvas;
+  tintrix::CameraMove& cameraMove;
+  tintrix::ModeSettings& modeSettings;
+  engine::RawImage& profilePic;
+  engine::RawImage& buttonProfilePic;
+};
+struct ProfileCanvas {
+  engine::GameObject& canvas;
+  tintrix::UserProfile& profile;
+};
+struct SettingsCanvas {
+  engine::GameObject& canvas;
+  tintrix::Settings& settings;
+};
+struct GameCanvas {
+  engine::GameObject& canvas;
+  tintrix::GameplayManager& gameplay;
+  tintrix::EndPanel& endPanel;
+  tintrix::InGameSetting& pauseMenu;
+};
+struct LeaderboardCanvas {
+  engine::GameObject& canvas;
+  tintrix::PanelSlide& slide;
+};
+struct Prompts {
+  tintrix::Warning& prompt;
+  tintrix::RateUs& rateUs;
+  engine::GameObject& versionCanvas;
 };
 
 // Build index 1: the hub, the six canvases and everything they contain.
 void BuildGameScene(engine::World& world);
 
 // Canvas builders, one per canvas.
-engine::GameObject& BuildMenuCanvas(GameSceneContext& ctx);
-engine::GameObject& BuildGameCanvas(GameSceneContext& ctx);
-engine::GameObject& BuildProfileCanvas(GameSceneContext& ctx);
-engine::GameObject& BuildSettingsCanvas(GameSceneContext& ctx);
+MenuCanvas BuildMenuCanvas(GameSceneContext& ctx);
+GameCanvas BuildGameCanvas(GameSceneContext& ctx);
+ProfileCanvas BuildProfileCanvas(GameSceneContext& ctx);
+SettingsCanvas BuildSettingsCanvas(GameSceneContext& ctx);
 engine::GameObject& BuildTutorialCanvas(GameSceneContext& ctx);
-engine::GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx);
-void BuildPrompts(GameSceneContext& ctx);
+LeaderboardCanvas BuildLeaderboardCanvas(GameSceneContext& ctx);
+Prompts BuildPrompts(GameSceneContext& ctx);
 
 }  // namespace scenes

@@ -177,7 +177,7 @@ LeaderboardLoader& LoadingOverlay(World& w, GameObject& parent) {
 }
 }  // namespace
 
-GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
+LeaderboardCanvas BuildLeaderboardCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& canvas = ui::CanvasRoot(w, "LeaderboardCanvas", kOverMenuSorting, false);
   GameObject& panel = ui::Fill(w, &canvas, "Panel");
@@ -190,7 +190,7 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
              .fontSize = style::kFontHeading,
              .bold = true});
 
-  LeaderboardManager& boards = *ctx.hub->leaderboardManager;
+  LeaderboardManager& boards = *ctx.hub.leaderboardManager;
   const services::GameSettings& settings = services::GameSettings::Current();
   boards.speedBoardKey = settings.speedBoardKey;
   boards.survivalBoardKey = settings.survivalBoardKey;
@@ -236,8 +236,7 @@ GameObject& BuildLeaderboardCanvas(GameSceneContext& ctx) {
   boards.LoadingPanel = &LoadingOverlay(w, panel);
   ui::TextButton(w, &panel, "BackButton", {.caption = "Menu", .pos = kBackPos, .size = kBackButton},
                  [&slide] { slide.BackButton(); });
-  ctx.leaderboardSlide = &slide;
-  return canvas;
+  return {canvas, slide};
 }
 
 }  // namespace scenes

@@ -111,7 +111,7 @@ constexpr Vec2 kDoneButton{560, 140};
 
 // The menu pattern tiled over the screen and one period beyond; the camera move scrolls it by
 // whole periods, so the loop is seamless.
-void BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
+CameraMove& BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
   World& w = ctx.world;
   GameObject& holder = ui::Fill(w, &canvas, "Background");
   GameObject& scroller = ui::Node(w, &holder, "Scroller", {0, 0}, {0, 0});
@@ -131,14 +131,14 @@ void BuildBackground(GameSceneContext& ctx, GameObject& canvas) {
   CameraMove& move = scroller.AddComponent<CameraMove>();
   move.moveSpeed = kScrollSpeed;
   move.ShaderObj = &glow;
-  ctx.cameraMove = &move;
+  return move;
 }
 
 void ModeButton(GameSceneContext& ctx, GameObject& parent, const std::string& name,
                 const std::string& caption, const std::string& line, float y, GameMode mode,
                 Color face) {
   World& w = ctx.world;
-  GameManager* hub = ctx.hub;
+  GameManager* hub = &ctx.hub;
   ui::ButtonStyle s = ui::PrimaryButton();
   s.face = face;
   Button& button = ui::TextButton(
@@ -198,7 +198,7 @@ void BuildTitle(GameSceneContext& ctx, GameObject& title) {
 // The player card at the top of the menu: avatar and name, a way into the profile.
 RawImage& BuildProfileChip(GameSceneContext& ctx, GameObject& content) {
   World& w = ctx.world;
-  PanelManager* panels = ctx.panels;
+  PanelManager* panels = &ctx.panels;
   Image& card =
       ui::Panel(w, &content, "PlayerCard", {.pos = kCardPos, .size = kCard, .radius = kCard.y / 2});
   GameObject& o = card.gameObject();
@@ -213,12 +213,10 @@ RawImage& BuildProfileChip(GameSceneContext& ctx, GameObject& content) {
   return ui::Avatar(w, &o, "Avatar", kCardAvatarPos, kCardAvatar);
 }
 
-void BuildModeSettingsPanel(GameSceneContext& ctx) {
+ModeSettings& BuildModeSettingsPanel(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& controller = w.CreateObject("ModeSettings");
   ModeSettings& settings = controller.AddComponent<ModeSettings>();
-  settings.gameplayManager = ctx.gameplay;
-  ctx.modeSettings = &settings;
 
   GameObject& canvas = ui::CanvasRoot(w, "ModeSettingsCanvas", kOverMenuSorting, true);
   GameObject& panel = ui::Fill(w, &canvas, "Panel");
@@ -299,14 +297,15 @@ void BuildModeSettingsPanel(GameSceneContext& ctx) {
       {.caption = "Done", .pos = kDonePos, .size = kDoneButton, .style = ui::PrimaryButton()},
       [&settings] { settings.CloseSettingsMenu(); });
   canvas.SetActive(false);
+  return settings;
 }
 }  // namespace
 
-GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
+MenuCanvas BuildMenuCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   GameObject& canvas = ui::CanvasRoot(w, "MenuCanvas", kMenuSorting, true);
   canvas.AddComponent<Image>().color = style::kBackground;
-  BuildBackground(ctx, canvas);
+  CameraMove& cameraMove = BuildBackground(ctx, canvas);
 
   GameObject& content = ui::Fill(w, &canvas, "Content");
   // On tall phones the content shrinks but still spans the screen: the title and the player
@@ -315,8 +314,8 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   GameObject& title = ui::Node(w, &content, "GameName", kTitlePos, kTitleArea);
   BuildTitle(ctx, title);
   ui::KeepToEdge(title, true);
-  if (ctx.cameraMove != nullptr) ctx.cameraMove->GameName = &title;
-  ctx.menuProfilePic = &BuildProfileChip(ctx, content);
+  cameraMove.GameName = &title;
+  RawImage& profilePic = BuildProfileChip(ctx, content);
   ui::KeepToEdge(*content.Find("PlayerCard"), true);
 
   GameObject& modes = ui::Node(w, &content, "Modes", {0, 0}, {kModeButton.x, kModesHeight});
@@ -327,16 +326,15 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   ModeButton(ctx, modes, "SurvivalButton", "Survival", "Three lives, no mercy",
              kModeButtonsTop - 2 * kModeButtonGap, GameMode::Survival, kSurvivalFace);
 
-  BuildModeSettingsPanel(ctx);
-  ModeSettings* modeSettings = ctx.modeSettings;
+  ModeSettings& modeSettings = BuildModeSettingsPanel(ctx);
   ui::IconButton(w, &content, "ModeSettingsButton",
                  {.sprite = art::kTune, .pos = {kTuneX, kModeButtonsTop}, .diameter = kTuneButton},
-                 [modeSettings] { modeSettings->SetModeSettingSO(0); });
+                 [&modeSettings] { modeSettings.SetModeSettingSO(0); });
 
   GameObject& bar = ui::Node(w, &content, "BottomBar", {0, kBottomBarY}, kBottomBar);
   ui::KeepToEdge(bar, false);
-  PanelManager* panels = ctx.panels;
-  GameManager* hub = ctx.hub;
+  PanelManager* panels = &ctx.panels;
+  GameManager* hub = &ctx.hub;
   Button& profile =
       ui::IconButton(w, &bar, "ProfileButton",
                      {.sprite = art::kProfile, .pos = {-kIconOuter, 0}, .diameter = kIconButton},
@@ -345,7 +343,6 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   GameObject& profileObject = profile.gameObject();
   RawImage& picture =
       ui::Avatar(w, &profileObject, "Avatar", {0, 0}, kIconButton - 2 * kAvatarInset);
-  ctx.menuButtonProfilePic = &picture;
   ui::IconButton(w, &bar, "LeaderboardButton",
                  {.sprite = art::kLeaderboard, .pos = {-kIconInner, 0}, .diameter = kIconButton},
                  [panels, hub] {
@@ -359,7 +356,7 @@ GameObject& BuildMenuCanvas(GameSceneContext& ctx) {
   ui::IconButton(w, &bar, "SettingsButton",
                  {.sprite = art::kSettings, .pos = {kIconOuter, 0}, .diameter = kIconButton},
                  [panels] { panels->SetCanvasState("Settings"); });
-  return canvas;
+  return {canvas, cameraMove, modeSettings, profilePic, picture};
 }
 
 }  // namespace scenes

@@ -227,7 +227,7 @@ ProgressView& BuildProgressView(World& w, GameObject& canvas) {
 }
 }  // namespace
 
-GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
+ProfileCanvas BuildProfileCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   const PopUp popUp = PopUpCanvas(w, "ProfileCanvas", "Profile", kBox);
   GameObject& canvas = popUp.root;
@@ -280,8 +280,7 @@ GameObject& BuildProfileCanvas(GameSceneContext& ctx) {
                   .size = kButton,
                   .style = ui::PrimaryButton()},
                  [&progress] { progress.Open(); });
-  ctx.hub->userProfile = &profile;
-  return canvas;
+  return {canvas, profile};
 }
 
 }  // namespace scenes

@@ -49,7 +49,7 @@ GameObject& PromptBox(World& w, GameObject& root, PanelPopUp** pop) {
 }
 }  // namespace
 
-void BuildPrompts(GameSceneContext& ctx) {
+Prompts BuildPrompts(GameSceneContext& ctx) {
   World& w = ctx.world;
 
   GameObject& quit = ui::CanvasRoot(w, "QuitPrompt", kPromptSorting, false);
@@ -74,7 +74,6 @@ void BuildPrompts(GameSceneContext& ctx) {
   ui::TextButton(w, &quitBox, "NoButton",
                  {.caption = "No", .pos = kOtherAnswerPos, .size = kAnswer},
                  [&warning] { warning.ClickedNo(); });
-  ctx.prompt = &warning;
 
   GameObject& rate = ui::CanvasRoot(w, "RatePrompt", kRateSorting, false);
   PanelPopUp* ratePop = nullptr;
@@ -99,7 +98,6 @@ void BuildPrompts(GameSceneContext& ctx) {
   ui::TextButton(w, &rateBox, "LaterButton",
                  {.caption = "Later", .pos = kOtherAnswerPos, .size = kAnswer},
                  [&rateUs] { rateUs.DisableRateUs(); });
-  ctx.hub->RateUsPanel = &rateUs;
 
   GameObject& version = ui::CanvasRoot(w, "VersionCanvas", kVersionSorting, false);
   PanelPopUp* versionPop = nullptr;
@@ -126,7 +124,7 @@ void BuildPrompts(GameSceneContext& ctx) {
                  [&version, versionPop] {
                    versionPop->Disable([&version](bool) { version.SetActive(false); });
                  });
-  ctx.hub->VersionCanvas = &version;
+  return {warning, rateUs, version};
 }
 
 }  // namespace scenes

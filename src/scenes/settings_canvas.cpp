@@ -301,7 +301,7 @@ void BuildAbout(World& w, GameObject& canvas, Settings& settings) {
 }
 }  // namespace
 
-GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
+SettingsCanvas BuildSettingsCanvas(GameSceneContext& ctx) {
   World& w = ctx.world;
   const PopUp canvas = PopUpCanvas(w, "SettingsCanvas", "Settings", kBox);
   GameObject* box = &canvas.box;
@@ -322,9 +322,7 @@ GameObject& BuildSettingsCanvas(GameSceneContext& ctx) {
 
   BuildCredits(w, canvas.root, settings);
   BuildAbout(w, canvas.root, settings);
-  settings.WarningPanel = ctx.prompt;  // the prompt is built with the others; wired there
-  ctx.settings = &settings;
-  return canvas.root;
+  return {canvas.root, settings};
 }
 
 }  // namespace scenes

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/game_object.h"
+#include "engine/required_references.h"
 #include "shell/access_options.h"
 #include "tween/shortcuts.h"
 
@@ -24,8 +25,8 @@ void CameraMove::Start() {
 void CameraMove::UpdateCameraMove(bool status) {
   wantPlaying_ = status;
   if (status) {
-    if (GameName != nullptr) GameName->SetActive(true);
-    if (ShaderObj != nullptr) ShaderObj->SetActive(true);
+    GameName->SetActive(true);
+    ShaderObj->SetActive(true);
     // Reduce motion: the background stands still.
     if (AccessOptions::ReduceMotion())
       cameraSequence.Pause();
@@ -33,14 +34,19 @@ void CameraMove::UpdateCameraMove(bool status) {
       cameraSequence.Play();
   } else {
     cameraSequence.Pause();
-    if (ShaderObj != nullptr) ShaderObj->SetActive(false);
-    if (GameName != nullptr) GameName->SetActive(false);
+    ShaderObj->SetActive(false);
+    GameName->SetActive(false);
   }
 }
 
 void CameraMove::Inspect(nlohmann::ordered_json& out) const {
   out["playing"] = cameraSequence.IsPlaying();
   out["y"] = gameObject().transform().position().y;
+}
+
+void CameraMove::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("ShaderObj", ShaderObj);
+  refs.Require("GameName", GameName);
 }
 
 }  // namespace tintrix

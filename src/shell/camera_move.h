@@ -21,6 +21,7 @@ class CameraMove : public engine::Component {
   bool playing() const { return cameraSequence.IsPlaying(); }
 
   void Inspect(nlohmann::ordered_json& out) const override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Start() override;

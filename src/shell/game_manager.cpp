@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "gameplay/gameplay_manager.h"
 #include "history/player_history.h"
 #include "leaderboards/leaderboard_manager.h"
@@ -35,15 +36,16 @@ void GameManager::Awake() {
         "loader scene");
   }
   currentAdInterval = adIntervalCount;
-  if (RateUsPanel != nullptr) RateUsPanel->LoadRateInterval();
+  RateUsPanel->LoadRateInterval();
   engine::PlayerPrefs& prefs = engine::Engine::Current()->prefs();
   prefs.SetInt("NewUser", 0);
-  if (prefs.GetInt("Update", 1) == 0 && VersionCanvas != nullptr) VersionCanvas->SetActive(true);
+  if (prefs.GetInt("Update", 1) == 0) VersionCanvas->SetActive(true);
 }
 
 void GameManager::Start() {
-  if (userProfile != nullptr) userProfile->UpdateFields();
-  if (leaderboardManager != nullptr) leaderboardManager->Submit(true, true);
+  if (Instance != this) return;  // a second hub, on its way out
+  userProfile->UpdateFields();
+  leaderboardManager->Submit(true, true);
 }
 
 void GameManager::OnDestroy() {
@@ -56,7 +58,7 @@ void GameManager::UpdateMyPlayerData(std::shared_ptr<MyPlayerData> data) {
 
 void GameManager::SetGameplayMode(int mode) {
   if (mode >= 0 && mode <= 2) gameMode = static_cast<GameMode>(mode);
-  if (gameplay != nullptr) gameplay->Initialize(gameMode);
+  gameplay->Initialize(gameMode);
   if (AudioManager::Instance != nullptr) AudioManager::Instance->SetMusic(1);
 }
 
@@ -64,10 +66,8 @@ void GameManager::LogOutUser(bool deleteAccount) {
   if (DBManager::Instance != nullptr) DBManager::Instance->ResetData();
   // The history is the player's own: a sign-out keeps it, a deleted account takes it along.
   if (deleteAccount && PlayerHistory::Instance != nullptr) PlayerHistory::Instance->DeleteAll();
-  if (userProfile != nullptr) userProfile->UpdateFields();
-  if (PanelManager::Instance != nullptr && PanelManager::Instance->QuitPanel != nullptr) {
-    PanelManager::Instance->QuitPanel->ClickedNo();
-  }
+  userProfile->UpdateFields();
+  if (PanelManager::Instance != nullptr) PanelManager::Instance->QuitPanel->ClickedNo();
 }
 
 std::string GameManager::FormatTime(int Score, bool useColons) {
@@ -89,7 +89,7 @@ std::string GameManager::FormatTime(int Score, bool useColons) {
 
 void GameManager::CheckAdInterval() {
   currentAdInterval = std::clamp(currentAdInterval - 1, 0, std::max(0, adIntervalCount));
-  if (currentAdInterval == 0 && admob != nullptr) admob->ShowInterstitialAd();
+  if (currentAdInterval == 0) admob->ShowInterstitialAd();
 }
 
 void GameManager::ResetAdInterval() {
@@ -109,6 +109,17 @@ void GameManager::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("SetGameplayMode", this, &GameManager::SetGameplayMode);
   ops.Add("LogOutUser", this, &GameManager::LogOutUser);
   ops.Add("CheckAdInterval", this, &GameManager::CheckAdInterval);
+}
+
+void GameManager::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("userProfile", userProfile);
+  refs.Require("admob", admob);
+  refs.Require("endPanel", endPanel);
+  refs.Require("fireWorks", fireWorks);
+  refs.Require("gameplay", gameplay);
+  refs.Require("leaderboardManager", leaderboardManager);
+  refs.Require("VersionCanvas", VersionCanvas);
+  refs.Require("RateUsPanel", RateUsPanel);
 }
 
 }  // namespace tintrix

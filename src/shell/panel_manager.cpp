@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "gameplay/end_panel.h"
 #include "gameplay/in_game_setting.h"
 #include "shell/camera_move.h"
@@ -27,8 +28,8 @@ void PanelManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void PanelManager::SetPanelActive(std::size_t index, bool active) {
-  if (index < _panels.size() && _panels[index] != nullptr) _panels[index]->SetActive(active);
+void PanelManager::SetPanelActive(PanelTypes panel, bool active) {
+  _panels[panel]->SetActive(active);
 }
 
 void PanelManager::SetCanvasState(const std::string& state) {
@@ -42,34 +43,30 @@ void PanelManager::SetCanvasState(const std::string& state) {
   GameManager* hub = GameManager::Instance;
   switch (*parsed) {
     case PanelTypes::Menu:
-      if (camMove != nullptr) camMove->UpdateCameraMove(true);
-      SetPanelActive(0, true);
-      for (std::size_t i = 1; i < _panels.size(); ++i)
-        SetPanelActive(i, false);
-      if (hub != nullptr && hub->RateUsPanel != nullptr) hub->RateUsPanel->ShowRatePanel();
+      camMove->UpdateCameraMove(true);
+      SetPanelActive(PanelTypes::Menu, true);
+      for (PanelTypes over : kPanelTypes) {
+        if (over != PanelTypes::Menu) SetPanelActive(over, false);
+      }
+      if (hub != nullptr) hub->RateUsPanel->ShowRatePanel();
       break;
     case PanelTypes::Profile:
-      SetPanelActive(1, true);
-      break;
     case PanelTypes::Settings:
-      SetPanelActive(2, true);
+      SetPanelActive(*parsed, true);
       break;
     case PanelTypes::Game:
-      if (camMove != nullptr) camMove->UpdateCameraMove(false);
-      SetPanelActive(3, true);
-      SetPanelActive(0, false);
+      camMove->UpdateCameraMove(false);
+      SetPanelActive(PanelTypes::Game, true);
+      SetPanelActive(PanelTypes::Menu, false);
       if (hub != nullptr) {
         hub->CheckAdInterval();
-        if (hub->RateUsPanel != nullptr) hub->RateUsPanel->DecreaseRateInterval();
+        hub->RateUsPanel->DecreaseRateInterval();
       }
       break;
     case PanelTypes::Tutorial:
-      if (camMove != nullptr) camMove->UpdateCameraMove(false);
-      SetPanelActive(4, true);
-      break;
     case PanelTypes::Leaderboard:
-      if (camMove != nullptr) camMove->UpdateCameraMove(false);
-      SetPanelActive(5, true);
+      camMove->UpdateCameraMove(false);
+      SetPanelActive(*parsed, true);
       break;
   }
   selectedPanel_ = *parsed;
@@ -77,13 +74,12 @@ void PanelManager::SetCanvasState(const std::string& state) {
 }
 
 void PanelManager::QuitGame() {
-  if (QuitPanel != nullptr) QuitPanel->UpdatePrompt(StaticStrings::QuitGame, WarningType::Quit);
+  QuitPanel->UpdatePrompt(StaticStrings::QuitGame, WarningType::Quit);
 }
 
 void PanelManager::Update(float) {
   if (!engine::Engine::Current()->input().GetKeyDown(engine::Key::Escape)) return;
   if (selectedPanel_ == PanelTypes::Menu) {
-    if (QuitPanel == nullptr) return;
     if (QuitPanel->gameObject().activeInHierarchy()) {
       QuitPanel->gameObject().SetActive(false);
     } else {
@@ -93,10 +89,9 @@ void PanelManager::Update(float) {
   } else if (selectedPanel_ == PanelTypes::Game) {
     // Back from a finished game is the end panel's own back button.
     EndPanel* end = GameManager::Instance != nullptr ? GameManager::Instance->endPanel : nullptr;
-    const bool pausing = ExitPanel != nullptr && ExitPanel->paused;
-    if (!pausing && end != nullptr && end->endPanel != nullptr && end->endPanel->activeSelf()) {
+    if (!ExitPanel->paused && end != nullptr && end->endPanel->activeSelf()) {
       end->CloseEndPanel();
-    } else if (ExitPanel != nullptr) {
+    } else {
       ExitPanel->PanelStatus();
     }
   }
@@ -106,8 +101,16 @@ void PanelManager::Inspect(nlohmann::ordered_json& out) const {
   out["selectedPanel"] = ToString(selectedPanel_);
   nlohmann::ordered_json active = nlohmann::ordered_json::array();
   for (const engine::GameObject* p : _panels)
-    active.push_back(p != nullptr && p->activeSelf());
+    active.push_back(p->activeSelf());
   out["panelsActive"] = active;
+}
+
+void PanelManager::RequiredReferences(engine::ReferenceCheck& refs) const {
+  for (PanelTypes panel : kPanelTypes)
+    refs.Require("_panels[" + std::string(ToString(panel)) + "]", _panels[panel]);
+  refs.Require("QuitPanel", QuitPanel);
+  refs.Require("ExitPanel", ExitPanel);
+  refs.Require("camMove", camMove);
 }
 
 void PanelManager::DescribeOperations(engine::OperationTable& ops) {

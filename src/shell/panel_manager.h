@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "engine/component.h"
 #include "engine/event.h"
@@ -17,6 +18,19 @@ class CameraMove;
 class InGameSetting;
 class Warning;
 
+// The game scene's canvases, one per panel, looked up by the panel they show.
+class PanelCanvases {
+ public:
+  engine::GameObject*& operator[](PanelTypes panel) { return canvases_[Index(panel)]; }
+  engine::GameObject* operator[](PanelTypes panel) const { return canvases_[Index(panel)]; }
+  auto begin() const { return canvases_.begin(); }
+  auto end() const { return canvases_.end(); }
+
+ private:
+  static std::size_t Index(PanelTypes panel) { return static_cast<std::size_t>(panel); }
+  std::array<engine::GameObject*, kPanelTypeCount> canvases_{};
+};
+
 // The one place that switches the game scene's canvases, by name; it also owns the back key and
 // the quit prompt.
 class PanelManager : public engine::Component {
@@ -26,7 +40,7 @@ class PanelManager : public engine::Component {
   // Raised after every switch with the new state.
   static inline engine::Event<PanelTypes> currentPanel;
 
-  std::vector<engine::GameObject*> _panels;  // in PanelTypes order
+  PanelCanvases _panels;
   Warning* QuitPanel = nullptr;
   InGameSetting* ExitPanel = nullptr;
   CameraMove* camMove = nullptr;
@@ -37,6 +51,7 @@ class PanelManager : public engine::Component {
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  protected:
   void Awake() override;
@@ -44,7 +59,7 @@ class PanelManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void SetPanelActive(std::size_t index, bool active);
+  void SetPanelActive(PanelTypes panel, bool active);
   PanelTypes selectedPanel_ = PanelTypes::Menu;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/tr.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -41,38 +42,32 @@ void Menu() {
 }  // namespace
 
 void Settings::Awake() {
-  if (gameVersion != nullptr) {
-    gameVersion->SetComposedText([version = engine::Application::version()] {
-      return engine::TrFormat("Version: {version}", fmt::arg("version", version));
-    });
-  }
+  gameVersion->SetComposedText([version = engine::Application::version()] {
+    return engine::TrFormat("Version: {version}", fmt::arg("version", version));
+  });
   leaderboardManager = engine::Engine::Current()->world().FindComponent<LeaderboardManager>();
-  if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
+  languageLabel->SetRawText(services::Localization::Selected().name);
 }
 
 void Settings::OnEnable() {
-  if (musicSlider != nullptr)
-    musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
-  if (soundSlider != nullptr)
-    soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
-  if (vibrationToggle != nullptr)
-    vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
+  musicSlider->onValueChanged.AddListener([this](float v) { UpdateMusicVolume(v); });
+  soundSlider->onValueChanged.AddListener([this](float v) { UpdateSoundVolume(v); });
+  vibrationToggle->onValueChanged.AddListener([this](bool v) { UpdateVibration(v); });
 }
 
 void Settings::OnDisable() {
-  for (engine::Slider* s : {musicSlider, soundSlider}) {
-    if (s != nullptr) s->onValueChanged.RemoveAllListeners();
-  }
-  if (vibrationToggle != nullptr) vibrationToggle->onValueChanged.RemoveAllListeners();
+  musicSlider->onValueChanged.RemoveAllListeners();
+  soundSlider->onValueChanged.RemoveAllListeners();
+  vibrationToggle->onValueChanged.RemoveAllListeners();
 }
 
 void Settings::Start() {
   const bool vibrate = Prefs().GetInt("Vibrations", 1) == 1;
   // The switches show what is stored; their own state follows without a second notification.
-  if (vibrationToggle != nullptr) vibrationToggle->SetIsOnWithoutNotify(vibrate);
+  vibrationToggle->SetIsOnWithoutNotify(vibrate);
   UpdateVibration(vibrate);
   const bool notify = Prefs().GetInt("Notifications", 1) == 1;
-  if (notificationToggle != nullptr) notificationToggle->SetIsOnWithoutNotify(notify);
+  notificationToggle->SetIsOnWithoutNotify(notify);
   ApplySwitchLook(notify, handleImage, toggleIcon, toggleIconSprites, toggleBckImage, statusColor);
 }
 
@@ -120,35 +115,26 @@ void Settings::NextLanguage() {
 void Settings::SelectLanguage(std::string code) {
   services::Localization::Select(code);
   // Its own name, never translated.
-  if (languageLabel != nullptr) languageLabel->SetRawText(services::Localization::Selected().name);
+  languageLabel->SetRawText(services::Localization::Selected().name);
   UpdateLanguage();
 }
 
 void Settings::OpenCredits(bool status) {
   if (status) {
-    if (Credits != nullptr) Credits->SetActive(true);
-    if (GameManager::Instance != nullptr && GameManager::Instance->fireWorks != nullptr) {
-      // Over the backdrop, under the credits' text.
-      if (Credits != nullptr) {
-        GameManager::Instance->fireWorks->PlayFireworksBehind(*Credits, kCreditsFireworksDelay);
-      } else {
-        GameManager::Instance->fireWorks->PlayFireworks(kCreditsFireworksDelay);
-      }
-    }
-  } else if (CreditsPanel != nullptr) {
-    CreditsPanel->Disable([this](bool v) {
-      if (Credits != nullptr) Credits->SetActive(v);
-    });
+    Credits->SetActive(true);
+    // Over the backdrop, under the credits' text.
+    if (GameManager::Instance != nullptr)
+      GameManager::Instance->fireWorks->PlayFireworksBehind(*Credits, kCreditsFireworksDelay);
+  } else {
+    CreditsPanel->Disable([this](bool v) { Credits->SetActive(v); });
   }
 }
 
 void Settings::OpenAboutGame(bool status) {
   if (status) {
-    if (AboutGame != nullptr) AboutGame->SetActive(true);
-  } else if (AboutGamePanelPopup != nullptr) {
-    AboutGamePanelPopup->Disable([this](bool v) {
-      if (AboutGame != nullptr) AboutGame->SetActive(v);
-    });
+    AboutGame->SetActive(true);
+  } else {
+    AboutGamePanelPopup->Disable([this](bool v) { AboutGame->SetActive(v); });
   }
 }
 
@@ -158,10 +144,6 @@ void Settings::OpenLeaderboardPanel(bool status) {
 }
 
 void Settings::OnDisableLeaderBoardPanel() {
-  if (LeaderboardSlider == nullptr) {
-    Menu();
-    return;
-  }
   LeaderboardSlider->SlideOut([](bool) { Menu(); }, SlideDirection::Right);
 }
 
@@ -178,8 +160,7 @@ void Settings::MoreGames() {
 }
 
 void Settings::SignOutUser() {
-  if (WarningPanel != nullptr)
-    WarningPanel->UpdatePrompt(StaticStrings::SignOut, WarningType::SignOut);
+  WarningPanel->UpdatePrompt(StaticStrings::SignOut, WarningType::SignOut);
 }
 
 void Settings::ExportMyData() {
@@ -211,23 +192,18 @@ void Settings::ExportMyData() {
 }
 
 void Settings::DeleteUserAcount() {
-  if (WarningPanel != nullptr)
-    WarningPanel->UpdatePrompt(StaticStrings::ResetData, WarningType::Delete);
+  WarningPanel->UpdatePrompt(StaticStrings::ResetData, WarningType::Delete);
 }
 
 void Settings::CloseSettingsMenu() {
-  if (settings == nullptr) {
-    Menu();
-    return;
-  }
   settings->Disable([](bool) { Menu(); });
 }
 
 void Settings::Inspect(nlohmann::ordered_json& out) const {
-  out["version"] = gameVersion ? gameVersion->text() : "";
+  out["version"] = gameVersion->text();
   out["language"] = services::Localization::Selected().code;
-  out["credits"] = Credits != nullptr && Credits->activeSelf();
-  out["about"] = AboutGame != nullptr && AboutGame->activeSelf();
+  out["credits"] = Credits->activeSelf();
+  out["about"] = AboutGame->activeSelf();
 }
 
 void Settings::DescribeOperations(engine::OperationTable& ops) {
@@ -286,6 +262,30 @@ void ShareGame::Share() {
 
 void ShareGame::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("Share", this, &ShareGame::Share);
+}
+
+void Settings::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("toggleIcon", toggleIcon);
+  refs.Require("toggleBckImage", toggleBckImage);
+  refs.Require("handleImage", handleImage);
+  refs.Require("notificationToggle", notificationToggle);
+  refs.Require("vibrationIcon", vibrationIcon);
+  refs.Require("vibrationBckImage", vibrationBckImage);
+  refs.Require("vibrationImage", vibrationImage);
+  refs.Require("vibrationToggle", vibrationToggle);
+  refs.Require("musicImage", musicImage);
+  refs.Require("musicSlider", musicSlider);
+  refs.Require("soundImage", soundImage);
+  refs.Require("soundSlider", soundSlider);
+  refs.Require("WarningPanel", WarningPanel);
+  refs.Require("settings", settings);
+  refs.Require("AboutGame", AboutGame);
+  refs.Require("AboutGamePanelPopup", AboutGamePanelPopup);
+  refs.Require("Credits", Credits);
+  refs.Require("CreditsPanel", CreditsPanel);
+  refs.Require("LeaderboardSlider", LeaderboardSlider);
+  refs.Require("gameVersion", gameVersion);
+  refs.Require("languageLabel", languageLabel);
 }
 
 }  // namespace tintrix

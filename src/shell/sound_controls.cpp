@@ -2,6 +2,7 @@
 
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/required_references.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "shell/audio_manager.h"
@@ -47,7 +48,7 @@ void SetSoundVolume(float value, engine::Image* icon, const SpriteList& icons) {
 
 void VolumeDisplay::OnEnable() {
   const AudioManager* audio = AudioManager::Instance;
-  if (audio == nullptr || slider == nullptr) return;
+  if (audio == nullptr) return;
   const float value = music ? audio->MusicVolume : audio->SoundVolume;
   slider->SetValueWithoutNotify(value);
   ShowVolumeIcon(value, icon, icons);
@@ -60,6 +61,11 @@ void SetVibration(bool value, engine::Image* knob, engine::Image* icon,
   ApplySwitchLook(value, knob, icon, iconSprites, background, statusColor);
   engine::Engine::Current()->prefs().SetInt("Vibrations", value ? 1 : 0);
   if (GameManager::Instance != nullptr) GameManager::Instance->canVibrate = value;
+}
+
+void VolumeDisplay::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("slider", slider);
+  refs.Require("icon", icon);
 }
 
 }  // namespace tintrix

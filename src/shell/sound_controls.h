@@ -37,6 +37,8 @@ class VolumeDisplay : public engine::Component {
   engine::Image* icon = nullptr;
   SpriteList icons;
 
+  void RequiredReferences(engine::ReferenceCheck& refs) const override;
+
  protected:
   void OnEnable() override;
 };

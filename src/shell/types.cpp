@@ -5,8 +5,8 @@
 namespace tintrix {
 
 namespace {
-constexpr std::array<std::string_view, 6> kPanelNames = {"Menu", "Profile",  "Settings",
-                                                         "Game", "Tutorial", "Leaderboard"};
+constexpr std::array<std::string_view, kPanelTypeCount> kPanelNames = {
+    "Menu", "Profile", "Settings", "Game", "Tutorial", "Leaderboard"};
 }
 
 std::string_view ToString(PanelTypes panel) {

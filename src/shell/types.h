@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +16,10 @@ enum class PanelTypes {
   Tutorial = 4,
   Leaderboard = 5
 };
+inline constexpr std::size_t kPanelTypeCount = 6;
+inline constexpr std::array<PanelTypes, kPanelTypeCount> kPanelTypes = {
+    PanelTypes::Menu, PanelTypes::Profile,  PanelTypes::Settings,
+    PanelTypes::Game, PanelTypes::Tutorial, PanelTypes::Leaderboard};
 // Selects the text and the confirm action of the confirmation prompt.
 enum class WarningType { SignOut = 0, Delete = 1, Quit = 2 };
 // The screen edge beyond which a sliding panel waits.

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/required_references.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "shell/audio_manager.h"
@@ -15,21 +16,19 @@ namespace tintrix {
 
 // Yes acts only while the prompt is shown, once per press.
 void Warning::OnEnable() {
-  if (Yes != nullptr) Yes->onClick.AddListener([this] { ClickedYes(); });
+  Yes->onClick.AddListener([this] { ClickedYes(); });
 }
 
 void Warning::OnDisable() {
-  if (Yes != nullptr) Yes->onClick.RemoveAllListeners();
+  Yes->onClick.RemoveAllListeners();
 }
 
 void Warning::UpdatePrompt(const std::string& message, WarningType type) {
   gameObject().SetActive(true);
-  if (Prompt != nullptr) Prompt->SetText(message);
-  if (Notice != nullptr) {
-    Notice->SetText(type == WarningType::SignOut  ? kHistoryKept
-                    : type == WarningType::Delete ? kHistoryDeleted
-                                                  : "");
-  }
+  Prompt->SetText(message);
+  Notice->SetText(type == WarningType::SignOut  ? kHistoryKept
+                  : type == WarningType::Delete ? kHistoryDeleted
+                                                : "");
   selectedWarning_ = type;
   AudioManager::Play(6, "Warning");
 }
@@ -49,22 +48,25 @@ void Warning::ClickedYes() {
 }
 
 void Warning::ClickedNo() {
-  if (warningPanel == nullptr) {
-    gameObject().SetActive(false);
-    return;
-  }
   warningPanel->Disable([this](bool) { gameObject().SetActive(false); });
 }
 
 void Warning::Inspect(nlohmann::ordered_json& out) const {
   out["selectedWarning"] = ToString(selectedWarning_);
-  out["prompt"] = Prompt ? Prompt->text() : "";
-  out["notice"] = Notice ? Notice->text() : "";
+  out["prompt"] = Prompt->text();
+  out["notice"] = Notice->text();
 }
 
 void Warning::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("ClickedYes", this, &Warning::ClickedYes);
   ops.Add("ClickedNo", this, &Warning::ClickedNo);
+}
+
+void Warning::RequiredReferences(engine::ReferenceCheck& refs) const {
+  refs.Require("Prompt", Prompt);
+  refs.Require("Notice", Notice);
+  refs.Require("Yes", Yes);
+  refs.Require("warningPanel", warningPanel);
 }
 
 }  // namespace tintrix

@@ -80,6 +80,7 @@ inline engine::Engine::Options TestOptions(int width = 1080, int height = 1920) 
   o.seed = 11;
   o.echoLog = false;
   o.httpWorkers = 1;
+  o.checkReferences = true;
   return o;
 }
 
