@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "art/score_stream.h"
 #include "art/track.h"
 
 namespace art {
@@ -9,7 +10,7 @@ namespace art {
 namespace {
 using Chord = std::array<float, 4>;  // MIDI notes, lowest first
 
-void Pad(Track& t, float start, float held, const Chord& chord, float gain) {
+void Pad(Score& t, float start, float held, const Chord& chord, float gain) {
   for (std::size_t i = 0; i < chord.size(); ++i) {
     Tone pad;
     pad.start = start;
@@ -25,7 +26,7 @@ void Pad(Track& t, float start, float held, const Chord& chord, float gain) {
   }
 }
 
-void Pluck(Track& t, float start, float note, Wave wave, float gain, float pan, float cutoff,
+void Pluck(Score& t, float start, float note, Wave wave, float gain, float pan, float cutoff,
            float release = 0.25f) {
   Tone p;
   p.start = start;
@@ -39,7 +40,7 @@ void Pluck(Track& t, float start, float note, Wave wave, float gain, float pan, 
   t.Add(p);
 }
 
-void Bass(Track& t, float start, float held, float note, Wave wave, float gain, float cutoff) {
+void Bass(Score& t, float start, float held, float note, Wave wave, float gain, float cutoff) {
   Tone b;
   b.start = start;
   b.held = held;
@@ -52,10 +53,10 @@ void Bass(Track& t, float start, float held, float note, Wave wave, float gain, 
 }
 }  // namespace
 
-std::vector<float> MenuLoop() {
+Score MenuScore() {
   constexpr float kBeat = 60.0f / 80;
   constexpr float kBar = kBeat * 4;
-  Track t(kMenuLoopSeconds, 2, true);
+  Score t(kMenuLoopSeconds, 2, 0.6f);
   const std::array<Chord, 4> chords = {Chord{53, 57, 60, 64}, Chord{57, 60, 64, 67},
                                        Chord{50, 57, 60, 65}, Chord{48, 55, 59, 64}};
   const std::array<float, 4> roots = {41, 45, 38, 36};
@@ -83,14 +84,13 @@ std::vector<float> MenuLoop() {
       Pluck(t, at + kBeat * 3.5f, chords[c][2] + 24, Wave::Sine, 0.08f, -0.2f, 0, 0.9f);
     }
   }
-  t.Normalize(0.6f);
-  return t.Take();
+  return t;
 }
 
-std::vector<float> GameLoop() {
+Score GameScore() {
   constexpr float kBeat = 60.0f / 120;
   constexpr float kBar = kBeat * 4;
-  Track t(kGameLoopSeconds, 2, true);
+  Score t(kGameLoopSeconds, 2, 0.6f);
   const std::array<Chord, 4> chords = {Chord{57, 60, 64, 69}, Chord{53, 57, 60, 65},
                                        Chord{48, 55, 60, 64}, Chord{55, 59, 62, 67}};
   const std::array<float, 4> roots = {33, 29, 36, 31};
@@ -136,8 +136,23 @@ std::vector<float> GameLoop() {
       t.HiHat(b, 0.04f);
     }
   }
-  t.Normalize(0.6f);
-  return t.Take();
+  return t;
+}
+
+std::vector<float> MenuLoop() {
+  return RenderLoop(MenuScore());
+}
+
+std::vector<float> GameLoop() {
+  return RenderLoop(GameScore());
+}
+
+std::unique_ptr<engine::SampleStream> MenuStream() {
+  return std::make_unique<ScoreStream>(MenuScore());
+}
+
+std::unique_ptr<engine::SampleStream> GameStream() {
+  return std::make_unique<ScoreStream>(GameScore());
 }
 
 }  // namespace art

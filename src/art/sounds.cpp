@@ -11,10 +11,11 @@ namespace art {
 void RegisterSounds(engine::Assets& assets) {
   using namespace sound;
   for (const SoundRecipe& r : SoundEffects()) {
-    assets.AddClip({r.name, r.seconds, Track::kRate, 1, r.make});
+    assets.AddClip({r.name, r.seconds, Track::kRate, 1, r.make, {}});
   }
-  assets.AddClip({kMenuMusic, kMenuLoopSeconds, Track::kRate, 2, MenuLoop});
-  assets.AddClip({kGameMusic, kGameLoopSeconds, Track::kRate, 2, GameLoop});
+  // The music plays as streams; the whole loops are there for a device they cannot serve.
+  assets.AddClip({kMenuMusic, kMenuLoopSeconds, Track::kRate, 2, MenuLoop, MenuStream});
+  assets.AddClip({kGameMusic, kGameLoopSeconds, Track::kRate, 2, GameLoop, GameStream});
 }
 
 }  // namespace art

@@ -50,6 +50,8 @@ struct Noise {
 class Track {
  public:
   static constexpr int kRate = 44100;
+  // Where the noise generator starts: each track's noise is the same every time it is made.
+  static constexpr std::uint32_t kNoiseSeed = 0x9E3779B9u;
 
   Track(float seconds, int channels, bool loop = false);
 
@@ -59,10 +61,6 @@ class Track {
 
   void Add(const Tone& tone);
   void Add(const Noise& noise);
-  // A kick drum, a snare and a closed hi-hat at `start`.
-  void Kick(float start, float gain);
-  void Snare(float start, float gain);
-  void HiHat(float start, float gain);
   // Scales the whole track so that its loudest sample is `peak`, then rounds off the peaks.
   void Normalize(float peak);
   std::vector<float> Take() { return std::move(samples_); }
@@ -77,7 +75,7 @@ class Track {
   int channels_;
   bool loop_;
   std::vector<float> samples_;
-  std::uint32_t noiseState_ = 0x9E3779B9u;
+  std::uint32_t noiseState_ = kNoiseSeed;
 };
 
 }  // namespace art

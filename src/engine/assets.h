@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,14 +21,28 @@ struct Sprite {
   std::string svg;
 };
 
+// A clip's frames made piece by piece as they are played, so that a long loop is never held
+// whole. It runs on endlessly, period after period, and neither allocates nor blocks in Render
+// or Rewind (the audio thread calls them).
+class SampleStream {
+ public:
+  virtual ~SampleStream() = default;
+  // Back to the clip's first frame.
+  virtual void Rewind() = 0;
+  // The next frames, interleaved: `out.size()` is a whole number of frames.
+  virtual void Render(std::span<float> out) = 0;
+};
+
 // A sound: its length is known up front; the samples are made on demand by `synthesize` (mono or
-// stereo float frames at `sampleRate`), which the front end's mixer calls on a worker.
+// stereo float frames at `sampleRate`), which the front end's mixer calls on a worker. A long
+// loop also has `stream`, which makes the same frames as a stream (on a worker too).
 struct AudioClip {
   std::string name;
   float length = 0;  // seconds
   int sampleRate = 44100;
   int channels = 1;
   std::function<std::vector<float>()> synthesize;
+  std::function<std::unique_ptr<SampleStream>()> stream;
 };
 
 // Shared drawing parameters of a font (effects animate them, e.g. a light angle).

@@ -177,7 +177,10 @@ std::string PlayerPrefs::Serialize(const Snapshot& snapshot) {
       entries[key] = {{"type", "string"}, {"value", std::get<std::string>(value)}};
     }
   }
-  return nlohmann::json{{"version", kFormatVersion}, {"entries", entries}}.dump(2);
+  // A string that is not UTF-8 (the store takes bytes) is saved with U+FFFD in place of the bad
+  // bytes: refusing it would throw on the writer thread and lose every other value.
+  return nlohmann::json{{"version", kFormatVersion}, {"entries", entries}}.dump(
+      2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void PlayerPrefs::Save() {

@@ -27,7 +27,27 @@ void ClipBank::Prepare(const engine::Assets& assets) {
   std::stable_sort(clips.begin(), clips.end(),
                    [](const auto* a, const auto* b) { return a->length < b->length; });
   for (const auto* clip : clips)
-    Enqueue({clip, 1000});
+    Enqueue({clip, Streams(*clip) ? 0 : 1000});
+}
+
+bool ClipBank::Streams(const engine::AudioClip& clip) const {
+  return clip.stream && device_.format == AUDIO_S16SYS;
+}
+
+ClipBank::Sound* ClipBank::Find(const Key& key) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = sounds_.find(key);
+    if (it != sounds_.end()) return it->second.get();
+  }
+  Enqueue(key);
+  return nullptr;
+}
+
+engine::SampleStream* ClipBank::Stream(const engine::AudioClip& clip) {
+  if (!Streams(clip)) return nullptr;
+  Sound* sound = Find({&clip, 0});
+  return sound != nullptr ? sound->stream.get() : nullptr;
 }
 
 void ClipBank::Enqueue(const Key& key) {
@@ -40,14 +60,9 @@ void ClipBank::Enqueue(const Key& key) {
 }
 
 Mix_Chunk* ClipBank::Get(const engine::AudioClip& clip, float pitch) {
-  const Key key{&clip, static_cast<int>(std::lround(std::clamp(pitch, 0.05f, 4.0f) * 1000))};
-  {
-    std::lock_guard lock(mutex_);
-    auto it = sounds_.find(key);
-    if (it != sounds_.end()) return it->second ? it->second->chunk.get() : nullptr;
-  }
-  Enqueue(key);
-  return nullptr;
+  Sound* sound =
+      Find({&clip, static_cast<int>(std::lround(std::clamp(pitch, 0.05f, 4.0f) * 1000))});
+  return sound != nullptr ? sound->chunk.get() : nullptr;
 }
 
 void ClipBank::WaitIdle() {
@@ -137,7 +152,9 @@ void ClipBank::Work(std::stop_token stop) {
     }
     auto sound = std::make_unique<Sound>();
     const engine::AudioClip& clip = *key.first;
-    if (clip.synthesize) {
+    if (key.second == 0) {
+      sound->stream = clip.stream();
+    } else if (clip.synthesize) {
       sound->bytes = Convert(clip.synthesize(), clip.channels, clip.sampleRate,
                              static_cast<float>(key.second) / 1000, device_);
     }
@@ -152,8 +169,8 @@ void ClipBank::Work(std::stop_token stop) {
       --busy_;
       idle = queue_.empty() && busy_ == 0;
     }
-    // Synthesis leaves megabytes of freed buffers in the workers' allocator arenas: give them
-    // back once the queue is done.
+    // Synthesis leaves freed buffers in the workers' allocator arenas: give them back once the
+    // queue is done.
     if (idle) malloc_trim(0);
     idle_.notify_all();
   }

@@ -19,7 +19,9 @@ namespace frontend {
 // The game's clips as mixer chunks in the device's format. Synthesis (AudioClip::synthesize)
 // and conversion run on worker threads, so start-up never waits for them; the main thread
 // picks chunks up once they are ready. A pitch other than 1 is a chunk of its own, resampled
-// so that it plays higher and shorter (or lower and longer) at the device's rate.
+// so that it plays higher and shorter (or lower and longer) at the device's rate. A clip with
+// a stream (the music) is never held whole on a 16-bit device: its stream is made on a worker
+// instead, once, and played by a StreamMixer.
 class ClipBank {
  public:
   struct DeviceFormat {
@@ -37,6 +39,10 @@ class ClipBank {
   void Prepare(const engine::Assets& assets);
   // The chunk, or null while it is being made (it is queued on the first ask).
   Mix_Chunk* Get(const engine::AudioClip& clip, float pitch);
+  // Whether `clip` plays as a stream on this device.
+  bool Streams(const engine::AudioClip& clip) const;
+  // Its stream, or null while it is being made (queued on the first ask).
+  engine::SampleStream* Stream(const engine::AudioClip& clip);
   // Blocks until everything queued so far is made (tests and benchmarks).
   void WaitIdle();
 
@@ -46,11 +52,14 @@ class ClipBank {
                                     float pitch, DeviceFormat device);
 
  private:
-  using Key = std::pair<const engine::AudioClip*, int>;  // clip, pitch in thousandths
+  // Clip, pitch in thousandths; a stream's pitch is 0 (it is resampled as it plays).
+  using Key = std::pair<const engine::AudioClip*, int>;
   struct Sound {
     std::vector<Uint8> bytes;
     ChunkHandle chunk;
+    std::unique_ptr<engine::SampleStream> stream;
   };
+  Sound* Find(const Key& key);
 
   void Enqueue(const Key& key);
   void Work(std::stop_token stop);

@@ -9,6 +9,9 @@ namespace frontend {
 namespace {
 constexpr std::size_t kReserveCommands = 1024;
 constexpr std::size_t kReserveVertices = 8192;
+// A full-screen colour that hides at least this much of what is below is a panel's dimmer; a
+// fainter one (the menu's glow) lets the layer's animations show.
+constexpr int kDimmerAlpha = 128;
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect out{};
@@ -75,7 +78,11 @@ DrawList::DrawList() {
 
 void DrawList::Begin(SDL_Rect output) {
   output_ = output;
+  screen_ = output;
   clip_ = output;
+  dimmer_ = -1;
+  dimmerOwner_ = keptOwner_ = nullptr;
+  keptDimmer_ = {};
   commands_.clear();
   vertices_.clear();
   indices_.clear();
@@ -97,7 +104,7 @@ DrawList::Command& DrawList::Add(Kind kind, SDL_Texture* texture, SDL_BlendMode 
   return commands_.back();
 }
 
-void DrawList::Fill(const SDL_FRect& r, SDL_Color color) {
+void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
   const SDL_Rect bounds = Intersect(Cover(r), clip_);
   if (Empty(bounds) || color.a == 0) return;
   const bool opaque = color.a == 255;
@@ -106,8 +113,16 @@ void DrawList::Fill(const SDL_FRect& r, SDL_Color color) {
   probe.kind = Kind::Fill;
   probe.color = color;
   probe.bounds = bounds;
-  if (!opaque && Whole(r) && TryFold(probe)) return;
+  const bool dimmer = !opaque && color.a >= kDimmerAlpha && Inside(screen_, bounds);
+  const bool kept = dimmer && owner != nullptr && owner == keptOwner_ && color.r == keptDimmer_.r &&
+                    color.g == keptDimmer_.g && color.b == keptDimmer_.b &&
+                    color.a == keptDimmer_.a;
+  if (!opaque && Whole(r) && !kept && TryFold(probe)) return;
   if (opaque && Whole(r)) PaintOver(bounds);
+  if (dimmer) {
+    dimmer_ = static_cast<int>(commands_.size());
+    dimmerOwner_ = owner;
+  }
   Command& c = Add(Kind::Fill, nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, color,
                    Ink::Plain);
   c.dst = r;
@@ -234,12 +249,66 @@ bool DrawList::SameAsPrevious() const {
          SameBytes(indices_, previousIndices_);
 }
 
+int DrawList::Dimmer() const {
+  if (dimmer_ < 0 || commands_[static_cast<std::size_t>(dimmer_)].live == 0) return -1;
+  return dimmer_;
+}
+
+void DrawList::ExecuteFirst(SDL_Renderer* renderer, std::size_t count) {
+  Make(renderer, std::min(count, commands_.size()));
+}
+
+void DrawList::ReplaceBelow(std::size_t index, SDL_Texture* texture) {
+  if (index >= commands_.size()) return;
+  // Vertices and indices are appended in call order: what the calls below used comes first.
+  std::int32_t vertexBase = static_cast<std::int32_t>(vertices_.size());
+  std::int32_t indexBase = static_cast<std::int32_t>(indices_.size());
+  for (std::size_t i = index; i < commands_.size(); ++i) {
+    if (commands_[i].kind == Kind::Geometry) {
+      vertexBase = commands_[i].firstVertex;
+      indexBase = commands_[i].firstIndex;
+      break;
+    }
+  }
+  commands_.erase(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(index));
+  vertices_.erase(vertices_.begin(), vertices_.begin() + vertexBase);
+  indices_.erase(indices_.begin(), indices_.begin() + indexBase);
+  for (Command& c : commands_) {
+    if (c.kind != Kind::Geometry) continue;
+    c.firstVertex -= vertexBase;
+    c.firstIndex -= indexBase;
+  }
+  Command& c = commands_.front();
+  std::memset(&c, 0, sizeof c);
+  c.kind = Kind::Copy;
+  c.texture = texture;
+  c.blend = SDL_BLENDMODE_NONE;
+  c.color = {255, 255, 255, 255};
+  c.ink = Ink::Plain;
+  c.src = output_;
+  c.dst = {static_cast<float>(output_.x), static_cast<float>(output_.y),
+           static_cast<float>(output_.w), static_cast<float>(output_.h)};
+  c.clip = output_;
+  c.bounds = output_;
+  c.source = -1;
+  c.live = 1;
+  dimmer_ = 0;
+}
+
 void DrawList::Execute(SDL_Renderer* renderer) {
+  Make(renderer, commands_.size());
+  std::swap(commands_, previous_);
+  std::swap(vertices_, previousVertices_);
+  std::swap(indices_, previousIndices_);
+}
+
+void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
   SDL_RendererInfo info{};
   const bool software =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_Rect clip{-1, -1, -1, -1};
-  for (const Command& c : commands_) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Command& c = commands_[i];
     if (!c.live) continue;
     if (c.clip.x != clip.x || c.clip.y != clip.y || c.clip.w != clip.w || c.clip.h != clip.h) {
       clip = c.clip;
@@ -282,9 +351,6 @@ void DrawList::Execute(SDL_Renderer* renderer) {
     }
   }
   SDL_RenderSetClipRect(renderer, nullptr);
-  std::swap(commands_, previous_);
-  std::swap(vertices_, previousVertices_);
-  std::swap(indices_, previousIndices_);
 }
 
 }  // namespace frontend

@@ -48,8 +48,16 @@ class DrawList {
 
   void Begin(SDL_Rect output);
   void SetClip(const SDL_Rect& clip) { clip_ = clip; }
+  // The game's area inside the output: a translucent fill over all of it is a dimmer.
+  void SetScreen(const SDL_Rect& screen) { screen_ = screen; }
+  // This dimmer is not folded this frame: a held picture stands for what is below.
+  void KeepDimmer(const void* owner, SDL_Color color) {
+    keptOwner_ = owner;
+    keptDimmer_ = color;
+  }
 
-  void Fill(const SDL_FRect& r, SDL_Color color);
+  // `owner`: what draws it (the element), which tells one panel's dimmer from another's.
+  void Fill(const SDL_FRect& r, SDL_Color color, const void* owner = nullptr);
   void Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color,
             Ink ink, std::int32_t source = -1);
   void CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color,
@@ -70,13 +78,29 @@ class DrawList {
   // Makes the calls; the list then becomes the previous frame's.
   void Execute(SDL_Renderer* renderer);
 
+  // The topmost translucent fill over the whole screen, hiding at least half of what is below,
+  // that could not be folded (a panel's dimmer), or -1.
+  int Dimmer() const;
+  const void* dimmerOwner() const { return dimmerOwner_; }
+  // Makes the first `count` calls, leaving the list as it is (to draw them into a texture).
+  void ExecuteFirst(SDL_Renderer* renderer, std::size_t count);
+  // Drops the calls before `index` and makes the call at `index` an opaque copy of `texture`
+  // over the whole output: the picture of everything up to it, made once.
+  void ReplaceBelow(std::size_t index, SDL_Texture* texture);
+
  private:
   Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
   bool TryFold(const Command& over);
   void PaintOver(const SDL_Rect& r);
+  void Make(SDL_Renderer* renderer, std::size_t count) const;
 
   SDL_Rect output_{};
+  SDL_Rect screen_{};
   SDL_Rect clip_{};
+  int dimmer_ = -1;
+  const void* dimmerOwner_ = nullptr;
+  const void* keptOwner_ = nullptr;
+  SDL_Color keptDimmer_{};
   std::vector<Command> commands_, previous_;
   std::vector<SDL_Vertex> vertices_, previousVertices_;
   std::vector<int> indices_, previousIndices_;

@@ -31,8 +31,14 @@ FontHandle FontSet::Open(int pixelSize, bool bold) const {
 
 TTF_Font* FontSet::Get(int pixelSize, bool bold, int outline) {
   ++uses_;
+  if (pixelSize <= 0) return nullptr;
   for (Entry& e : fonts_) {
-    if (e.size == pixelSize && e.bold == bold && e.outline == outline) {
+    if (e.bold == bold && e.outline == outline) {
+      // Resizing takes the path opening at a size does: the same glyphs.
+      if (e.size != pixelSize) {
+        if (TTF_SetFontSize(e.font.get(), pixelSize) != 0) return nullptr;
+        e.size = pixelSize;
+      }
       e.lastUse = uses_;
       return e.font.get();
     }

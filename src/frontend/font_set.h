@@ -10,8 +10,10 @@
 
 namespace frontend {
 
-// The game's fonts, opened at the pixel sizes drawing asks for. The font files are read into
-// memory once; each size is opened on first use and kept while it is used.
+// The game's fonts at the pixel sizes drawing asks for. The font files are read into memory
+// once; each face (with each outline) is opened once, on first use, and set to the size asked
+// for: an opened font holds about a megabyte of its file's tables, and an animated label asks
+// for dozens of sizes in a second.
 class FontSet {
  public:
   explicit FontSet(const FontFiles& files);
@@ -21,11 +23,12 @@ class FontSet {
   bool ok() const { return ttf_.ok() && !regularData_.empty(); }
 
   // The font for drawing at `pixelSize`, bold or not, with an outline of `outline` pixels.
-  // Null when the fonts are missing. The pointer stays valid until `Trim` drops it.
+  // Null when the fonts are missing. The pointer stays valid until `Trim` drops it; it draws
+  // at `pixelSize` until the next Get of the same face and outline.
   TTF_Font* Get(int pixelSize, bool bold, int outline = 0);
   // A new font of its own (for measuring with other settings than drawing uses).
   FontHandle Open(int pixelSize, bool bold) const;
-  // Closes the sizes not used since `sinceUse` calls of `Get`.
+  // Closes the faces not used since `sinceUse` calls of `Get`.
   void Trim(std::uint64_t sinceUse);
   std::size_t openCount() const { return fonts_.size(); }
 

@@ -32,13 +32,19 @@ Mixer::Mixer(engine::Engine& engine) : engine_(engine), audio_(SDL_INIT_AUDIO) {
   for (int c = channels_ - 1; c >= 0; --c)
     freeChannels_.push_back(c);
   bank_ = std::make_unique<ClipBank>(format);
+  if (format.format == AUDIO_S16SYS) {
+    streams_ = std::make_unique<StreamMixer>(format);
+    Mix_HookMusic(&StreamMixer::Hook, streams_.get());
+  }
   bank_->Prepare(engine_.assets());
 }
 
 Mixer::~Mixer() {
   if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);  // waits for a callback under way
   Mix_HaltChannel(-1);
-  bank_.reset();  // its chunks go before the device
+  streams_.reset();
+  bank_.reset();  // its chunks and streams go before the device
   Mix_CloseAudio();
 }
 
@@ -62,10 +68,31 @@ Mixer::Voice& Mixer::VoiceFor(const engine::AudioSource& source) {
   return voices_.back();
 }
 
+void Mixer::Halt(Voice& v) {
+  Mix_HaltChannel(v.channel);
+  if (v.slot >= 0) streams_->Stop(v.slot);
+}
+
+// Starts the pending clip once its sound is made.
+void Mixer::Start(Voice& v) {
+  if (streams_ != nullptr && bank_->Streams(*v.clip)) {
+    engine::SampleStream* stream = bank_->Stream(*v.clip);
+    if (stream == nullptr) return;
+    if (v.slot < 0) v.slot = streams_->Acquire();
+    if (v.slot < 0) return;  // every slot plays: waits for one
+    streams_->Play(v.slot, *stream, *v.clip, v.pitch, v.loop, std::max(0, v.volume));
+  } else if (Mix_Chunk* chunk = bank_->Get(*v.clip, v.pitch)) {
+    Mix_PlayChannel(v.channel, chunk, v.loop ? -1 : 0);
+  } else {
+    return;
+  }
+  v.pending = false;
+}
+
 void Mixer::Follow(Voice& v, const engine::AudioSource& source) {
   if (source.playSerial() != v.serial) {
     v.serial = source.playSerial();
-    Mix_HaltChannel(v.channel);
+    Halt(v);
     v.paused = false;
     v.pending = source.isPlaying() && source.clip != nullptr;
     v.clip = source.clip;
@@ -75,13 +102,13 @@ void Mixer::Follow(Voice& v, const engine::AudioSource& source) {
   if (v.pending) {
     if (!source.isPlaying() && !source.isPaused()) {
       v.pending = false;  // stopped before its sound was ready
-    } else if (Mix_Chunk* chunk = bank_->Get(*v.clip, v.pitch)) {
-      Mix_PlayChannel(v.channel, chunk, v.loop ? -1 : 0);
-      v.pending = false;
+    } else {
+      Start(v);
     }
   }
   if (source.isPaused() != v.paused) {
     v.paused = source.isPaused();
+    if (v.slot >= 0) streams_->SetPaused(v.slot, v.paused);
     if (v.paused) {
       Mix_Pause(v.channel);
     } else {
@@ -92,6 +119,7 @@ void Mixer::Follow(Voice& v, const engine::AudioSource& source) {
   // device, which started it a little after the engine's clock did.
   const bool stopped = !source.isPlaying() && !source.isPaused() && source.time() == 0;
   if (stopped && Mix_Playing(v.channel) != 0) Mix_HaltChannel(v.channel);
+  if (stopped && v.slot >= 0) streams_->Stop(v.slot);
   const int volume =
       source.mute
           ? 0
@@ -99,6 +127,7 @@ void Mixer::Follow(Voice& v, const engine::AudioSource& source) {
   if (volume != v.volume) {
     v.volume = volume;
     Mix_Volume(v.channel, volume);
+    if (v.slot >= 0) streams_->SetVolume(v.slot, volume);
   }
 }
 
@@ -115,6 +144,7 @@ void Mixer::Update() {
   for (const Voice& v : voices_) {
     if (!v.seen) {
       Mix_HaltChannel(v.channel);
+      if (v.slot >= 0) streams_->Release(v.slot);
       freeChannels_.push_back(v.channel);
     }
   }

@@ -8,6 +8,7 @@
 #include "frontend/clip_bank.h"
 #include "frontend/quiet_alsa.h"
 #include "frontend/sdl_subsystem.h"
+#include "frontend/stream_mixer.h"
 
 namespace engine {
 struct AudioClip;
@@ -17,10 +18,11 @@ class Engine;
 
 namespace frontend {
 
-// Plays what the engine's audio sources say, through SDL2_mixer: one channel per source. Each
-// frame it follows every source: a new Play starts the clip from its start on that source's
-// channel, and stop, pause, volume and mute follow the source's state. Without an audio device
-// the game runs silent, and says so once in the log.
+// Plays what the engine's audio sources say, through SDL2_mixer: one channel per source, or for
+// a streamed clip (the music) one of the StreamMixer's slots, fed through the mixer's music
+// hook. Each frame it follows every source: a new Play starts the clip from its start on that
+// source's channel, and stop, pause, volume and mute follow the source's state. Without an
+// audio device the game runs silent, and says so once in the log.
 class Mixer {
  public:
   explicit Mixer(engine::Engine& engine);
@@ -39,6 +41,7 @@ class Mixer {
   struct Voice {
     const engine::AudioSource* source = nullptr;
     int channel = 0;
+    int slot = -1;  // the StreamMixer's, while a streamed clip plays
     std::uint64_t serial = 0;
     const engine::AudioClip* clip = nullptr;
     float pitch = 1;
@@ -51,6 +54,8 @@ class Mixer {
 
   Voice& VoiceFor(const engine::AudioSource& source);
   void Follow(Voice& voice, const engine::AudioSource& source);
+  void Start(Voice& voice);
+  void Halt(Voice& voice);
 
   engine::Engine& engine_;
   QuietAlsa quietAlsa_;  // before the audio subsystem, which probes the devices
@@ -58,6 +63,7 @@ class Mixer {
   bool open_ = false;
   std::string driver_;
   std::unique_ptr<ClipBank> bank_;
+  std::unique_ptr<StreamMixer> streams_;  // on a 16-bit device
   std::vector<Voice> voices_;
   std::vector<int> freeChannels_;
   int channels_ = 0;

@@ -83,7 +83,8 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
       fonts_(std::move(fonts)),
       glyphs_(renderer, *fonts_),
       sprites_(renderer),
-      shapes_(renderer) {
+      shapes_(renderer),
+      underlay_(renderer) {
   SDL_RendererInfo info{};
   software_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -180,6 +181,8 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
             static_cast<float>(screen.height) * view.scale});
   clip_ = area;
   list_.SetClip(clip_);
+  list_.SetScreen(area);
+  underlay_.Prepare(list_);
 
   // A selectable tints its target graphic, wherever that sits in the tree.
   tints_.clear();
@@ -205,6 +208,7 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   for (engine::GameObject* root : roots_)
     Visit(*root, 1, area);
   ResolveBakes();
+  underlay_.Apply(list_, output);
 
   // A texture made this frame may sit where a dropped one was: the frame is drawn.
   const bool texturesChanged = glyphs_.made() + sprites_.made() + shapes_.made() != madeBefore;
@@ -386,7 +390,7 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
         r.y = fill->fillClockwise ? box.y + box.h - r.h : box.y;
       }
     }
-    FillRect(r, color);
+    FillRect(r, color, owner);
     return;
   }
   const auto [rw, rh] = RasterSize(owner, box.w, box.h);
@@ -441,14 +445,14 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     piece(far, b, w - b, y, b, n);
   }
   // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
-  if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color);
+  if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color, owner);
 }
 
-void UiRenderer::FillRect(const SDL_Rect& r, Color color) {
+void UiRenderer::FillRect(const SDL_Rect& r, Color color, const void* owner) {
   // Opaque fills skip blending: the common full-screen background costs a memset.
   list_.Fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
               static_cast<float>(r.h)},
-             ToSdl(color));
+             ToSdl(color), owner);
 }
 
 void UiRenderer::Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, Color color,

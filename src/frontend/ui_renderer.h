@@ -13,6 +13,7 @@
 #include "frontend/shape_cache.h"
 #include "frontend/size_tracker.h"
 #include "frontend/sprite_cache.h"
+#include "frontend/underlay_cache.h"
 #include "frontend/view.h"
 
 namespace engine {
@@ -42,6 +43,8 @@ class UiRenderer {
   void Draw(engine::Engine& engine, const View& view, bool redraw = false);
   // Whether the last Draw changed the output.
   bool drewLastFrame() const { return drew_; }
+  // Whether the last Draw showed a held picture of what lies under a panel's dimmer.
+  bool heldUnderlay() const { return underlay_.holding(); }
 
   struct Stats {
     int images = 0;
@@ -124,7 +127,7 @@ class UiRenderer {
   void DrawParticles(const engine::ParticleSystem& system, float alpha);
   void DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
                  engine::Color color, const Placement& at, const engine::Image* fill);
-  void FillRect(const SDL_Rect& r, engine::Color color);
+  void FillRect(const SDL_Rect& r, engine::Color color, const void* owner);
   void Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, engine::Color color,
             const Placement& at, const engine::Image* fill);
   void BlitRadial(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box,
@@ -140,6 +143,7 @@ class UiRenderer {
   GlyphCache glyphs_;
   SpriteCache sprites_;
   ShapeCache shapes_;
+  UnderlayCache underlay_;
   SizeTracker sizes_;
   std::uint64_t frame_ = 0;
   Stats stats_;

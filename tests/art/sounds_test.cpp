@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "art/names.h"
@@ -128,6 +130,34 @@ TEST_P(MusicTest, LoopsSeamlessly) {
   };
   EXPECT_GT(rms(0, 8820), 0.02);
   EXPECT_GT(rms(s.size() - 8820, 8820), 0.02);
+}
+
+// The stream is what the player hears: played across the loop's end (twice, in pieces that
+// end anywhere), and again after a rewind, it gives the whole loop's samples, so the join has
+// no click and the tails that ring past the end carry on into the next round.
+TEST_P(MusicTest, StreamRepeatsTheWholeLoopsSamples) {
+  const engine::AudioClip* clip = Clips().clip(GetParam());
+  ASSERT_TRUE(clip->stream);
+  const std::vector<float>& whole = Samples(GetParam());
+  const std::unique_ptr<engine::SampleStream> stream = clip->stream();
+  auto play = [&](std::size_t frames) {
+    std::vector<float> out(frames * 2);
+    for (std::size_t at = 0, piece = 1; at < out.size(); piece = piece * 7 % 4093) {
+      const std::size_t n = std::min(out.size() - at, (piece + 1) * 2);
+      stream->Render(std::span(out).subspan(at, n));
+      at += n;
+    }
+    return out;
+  };
+  auto mismatches = [&](const std::vector<float>& heard) {
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i)
+      bad += std::abs(heard[i] - whole[i % whole.size()]) > 1e-6f;
+    return bad;
+  };
+  EXPECT_EQ(mismatches(play(whole.size() + 44100)), 0u);  // first round and into the second
+  stream->Rewind();
+  EXPECT_EQ(mismatches(play(44100)), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, MusicTest, ::testing::Values(kMenuMusic, kGameMusic));

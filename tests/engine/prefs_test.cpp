@@ -59,6 +59,18 @@ TEST_F(PrefsTest, SavedValuesSurviveAReload) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "prefs.json.tmp"));
 }
 
+TEST_F(PrefsTest, AStringThatIsNotUtf8IsSavedWithReplacementsAndTheRestSurvives) {
+  {
+    PlayerPrefs p(file(), log_);
+    p.SetString("UserName", "Ann\xFF\xC3");
+    p.SetInt("SpeedScore", 7);
+    p.Save();
+  }
+  PlayerPrefs again(file(), log_);
+  EXPECT_EQ(again.GetString("UserName"), "Ann\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(again.GetInt("SpeedScore"), 7);
+}
+
 TEST_F(PrefsTest, OnlyARealChangeMakesTheStoreDirty) {
   PlayerPrefs p(file(), log_);
   p.SetInt("BestStreak", 4);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -132,6 +136,48 @@ TEST_F(UiTest, SliderFollowsThePointer) {
   EXPECT_NEAR(s.value(), 0.75f, 1e-3);
 }
 
+TEST_F(UiTest, AMoveBeyondTheThresholdTurnsAPressInAScrollViewIntoItsDrag) {
+  // A button in a scroll view's content: a finger that wobbles still taps it; one that travels
+  // scrolls the list from where it crossed the threshold on, and must not press the button.
+  static_assert(EventSystem::kDragThresholdPixels == 10);
+  struct Case {
+    std::vector<float> moves;  // pixels upwards from the press, one move each
+    bool pressedAfterMoves;
+    int clicks;
+    float contentY;
+  };
+  const Case kCases[] = {
+      {{4, 9.5f}, true, 1, 0},
+      {{10, 40}, false, 0, 30},
+      {{5, 25, 65}, false, 0, 40},
+  };
+  for (const Case& c : kCases) {
+    GameObject& view = Box("View", {0, 0}, {600, 400});
+    auto& scroll = view.AddComponent<ScrollRect>();
+    GameObject& content = world().CreateObject("Content", &view);
+    content.transform().SetFixed({0, 0}, {600, 1400});
+    scroll.content = &content;
+    GameObject& row = Box("Row", {0, 0}, {300, 100}, &content);
+    Button& button = row.AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    const Vec2 at = engine_.screen().CanvasRectToScreen(row.transform().worldRect()).Center();
+    engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerDown, at));
+    for (float up : c.moves)
+      engine_.input().Push(InputEvent::Pointer(InputEvent::Type::PointerMove, at - Vec2{0, up}));
+    Frames(1);
+    const std::string name = std::to_string(c.moves.back()) + " px";
+    EXPECT_EQ(button.isPressed(), c.pressedAfterMoves) << name;
+    engine_.input().Push(
+        InputEvent::Pointer(InputEvent::Type::PointerUp, at - Vec2{0, c.moves.back()}));
+    Frames(1);
+    EXPECT_EQ(clicks, c.clicks) << name;
+    EXPECT_FLOAT_EQ(content.transform().anchoredPosition.y, c.contentY) << name;
+    world().Destroy(&view);
+    Frames(1);
+  }
+}
+
 TEST_F(UiTest, ToggleFlipsOnTapAndNotifiesOnChange) {
   GameObject& o = Box("T", {0, 0}, {120, 60});
   Toggle& t = o.AddComponent<Toggle>();
@@ -215,6 +261,58 @@ TEST_F(UiTest, EveryWrappedLineStartsAtTheLeftEdge) {
       }
     }
     world().Destroy(&o);
+  }
+}
+
+TEST_F(UiTest, EachAlignmentPutsEveryLineAndTheBlockAgainstItsSideOrCentre) {
+  // Local rectangle {-300, -200, 600, 400}. The first line ends in a space, which must not widen
+  // it: right-aligned, its last letter touches the right edge.
+  Text& t = world().CreateObject("Aligned", canvas_).AddComponent<Text>();
+  t.transform().SetFixed({100, 50}, {600, 400});
+  t.SetFontSize(40);
+  t.SetText("ab \nwide line");
+  enum class Edge { Low, Centre, High };
+  struct Case {
+    TextAnchor anchor;
+    Edge lines;
+    float x;  // every line's left edge, centre or right edge
+    Edge block;
+    float y;  // the block's bottom, centre or top
+  };
+  const Case kCases[] = {
+      {TextAnchor::UpperLeft, Edge::Low, -300, Edge::High, 200},
+      {TextAnchor::UpperCenter, Edge::Centre, 0, Edge::High, 200},
+      {TextAnchor::UpperRight, Edge::High, 300, Edge::High, 200},
+      {TextAnchor::MiddleLeft, Edge::Low, -300, Edge::Centre, 0},
+      {TextAnchor::MiddleCenter, Edge::Centre, 0, Edge::Centre, 0},
+      {TextAnchor::MiddleRight, Edge::High, 300, Edge::Centre, 0},
+      {TextAnchor::LowerLeft, Edge::Low, -300, Edge::Low, -200},
+      {TextAnchor::LowerCenter, Edge::Centre, 0, Edge::Low, -200},
+      {TextAnchor::LowerRight, Edge::High, 300, Edge::Low, -200},
+  };
+  auto at = [](Edge e, float low, float high) {
+    return e == Edge::Low ? low : e == Edge::High ? high : (low + high) / 2;
+  };
+  for (const Case& c : kCases) {
+    t.alignment = c.anchor;
+    t.ForceMeshUpdate();
+    const TextInfo& info = t.textInfo();
+    ASSERT_EQ(info.lineCount, 2);
+    float bottom = 1e9f, top = -1e9f;
+    for (int line = 0; line < 2; ++line) {
+      float left = 1e9f, right = -1e9f;
+      for (const CharacterInfo& ch : info.characters) {
+        if (!ch.isVisible || ch.line != line) continue;
+        left = std::min(left, ch.vertices[0].x);
+        right = std::max(right, ch.vertices[2].x);
+        bottom = std::min(bottom, ch.vertices[0].y);
+        top = std::max(top, ch.vertices[1].y);
+      }
+      EXPECT_NEAR(at(c.lines, left, right), c.x, 1e-3f)
+          << "anchor " << int(c.anchor) << " line " << line;
+    }
+    EXPECT_NEAR(at(c.block, bottom, top), c.y, 1e-3f) << "anchor " << int(c.anchor);
+    EXPECT_NEAR(top - bottom, t.preferredSize().y, 1e-3f);
   }
 }
 

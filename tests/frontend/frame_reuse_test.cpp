@@ -91,6 +91,168 @@ TEST_F(FrontendTest, ASmallTranslucentBoxLeavesTheBackgroundAroundItAlone) {
   }
 }
 
+// Under a panel's full-screen dimmer the layer below is held as it was once the dimmer is at
+// rest: drawn once into a texture (the same pixels as blending it frame by frame), copied from
+// then on, so its animations cost nothing and a panel at rest is a still screen. The panel
+// above stays live, and the layer shows its current state again once the dimmer is gone.
+TEST_F(FrontendTest, APanelAtRestHoldsWhatLiesUnderItsDimmer) {
+  Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
+  const engine::Sprite* stripes = engine_.assets().AddSprite(
+      {"Stripes",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='50' height='100' fill='#E69F00'/><rect x='50' width='50' height='100' "
+       "fill='#009E73'/></svg>"});
+  // A picture changing colour every frame: nothing can fold a dimmer into it.
+  GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
+  pulse.GetComponent<Image>()->sprite = stripes;
+  GameObject& label = engine_.world().CreateObject("Label", canvas_);
+  label.transform().SetFixed({0, -400}, {900, 200});
+  auto& text = label.AddComponent<engine::Text>();
+  text.SetText("WWWW");
+  text.SetFontSize(160);
+  text.color = Color::FromHex(0xF0E442);
+  GameObject& dimmer = Box("Dimmer", {0, 0}, {0, 0}, {0.02f, 0.03f, 0.06f, 0.72f});
+  dimmer.transform().Stretch();
+  GameObject& panel = Box("Panel", {0, 0}, {600, 300}, Color::FromHex(0x56B4E9), &dimmer);
+  auto pixels = [&] {
+    std::vector<std::uint32_t> all;
+    for (int y = 0; y < 1920; y += 3)
+      for (int x = 0; x < 1080; x += 3)
+        all.push_back(renderer_->PixelAt(x, y) & 0xFFFFFF);
+    return all;
+  };
+  auto changed = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      n += a[i] != b[i];
+    return n;
+  };
+
+  int frame = 0;
+  auto animate = [&] {
+    ++frame;
+    pulse.GetComponent<Image>()->color = Color(1, frame % 2 == 0 ? 0.5f : 1.0f, 1);
+    pulse.transform().SetFixed({static_cast<float>(10 * (frame % 3)), 400}, {400, 400});
+  };
+
+  animate();
+  Draw();  // the dimmer is new: blended as it is
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  animate();
+  Draw();  // at rest: what lies under it is captured
+  EXPECT_TRUE(renderer_->ui().heldUnderlay());
+  const auto held = pixels();
+  renderer_.reset();  // fresh caches: the same frame blended pixel by pixel
+  Draw();
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  EXPECT_EQ(changed(pixels(), held), 0u) << "the held picture is the blended one";
+
+  animate();
+  Draw();
+  ASSERT_TRUE(renderer_->ui().heldUnderlay());
+  const Rgba pulseHeld = At(440, 560);
+  for (int i = 0; i < 3; ++i) {
+    animate();
+    Draw();
+    EXPECT_FALSE(renderer_->ui().drewLastFrame()) << "frame " << frame;
+  }
+  EXPECT_TRUE(At(440, 560).Near(pulseHeld, 0));
+
+  panel.GetComponent<Image>()->color = Color(1, 0, 0);
+  Draw();
+  EXPECT_TRUE(renderer_->ui().drewLastFrame());
+  EXPECT_TRUE(At(540, 960).Near({255, 0, 0, 255})) << At(540, 960);
+  EXPECT_TRUE(At(440, 560).Near(pulseHeld, 0)) << At(440, 560) << " against " << pulseHeld;
+
+  dimmer.SetActive(false);
+  Draw();
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  const auto live = pixels();
+  renderer_.reset();  // fresh caches: the layer as it now is
+  Draw();
+  EXPECT_EQ(changed(pixels(), live), 0u) << "the layer shows its current state";
+}
+
+// One panel's dimmer closing as another of the same colour opens (a prompt over the menu after
+// the pause menu over the game) lies over another layer: the first one's picture is not shown.
+TEST_F(FrontendTest, AnotherPanelsDimmerDoesNotShowTheFirstOnesLayer) {
+  const Color dim{0.02f, 0.03f, 0.06f, 0.72f};
+  GameObject& game = Box("Game", {0, 0}, {0, 0}, Color::FromHex(0x56B4E9));
+  game.transform().Stretch();
+  GameObject& menu = Box("Menu", {0, 0}, {0, 0}, Color::FromHex(0xE69F00));
+  menu.transform().Stretch();
+  menu.SetActive(false);
+  GameObject& pause = Box("PauseDimmer", {0, 0}, {0, 0}, dim);
+  pause.transform().Stretch();
+  GameObject& prompt = Box("PromptDimmer", {0, 0}, {0, 0}, dim);
+  prompt.transform().Stretch();
+  prompt.SetActive(false);
+  const engine::Sprite* orange = engine_.assets().AddSprite(
+      {"Orange",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='100' height='100' fill='#E69F00'/></svg>"});
+  // Under the dimmers, a picture changing colour every frame, so none is folded.
+  GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
+  pulse.GetComponent<Image>()->sprite = orange;
+  pulse.SetSiblingIndex(2);
+  for (int frame = 0; frame < 3; ++frame) {
+    pulse.GetComponent<Image>()->color = Color(1, frame % 2 == 0 ? 0.5f : 1.0f, 1);
+    Draw();
+  }
+  ASSERT_TRUE(renderer_->ui().heldUnderlay());
+
+  game.SetActive(false);
+  menu.SetActive(true);
+  pause.SetActive(false);
+  prompt.SetActive(true);
+  Draw();
+  EXPECT_FALSE(renderer_->ui().heldUnderlay());
+  const Rgba expected = Blend({0xE6, 0x9F, 0x00, 255}, dim);
+  EXPECT_TRUE(At(40, 1800).Near(expected)) << At(40, 1800) << " against " << expected;
+}
+
+// What lies under a fading dimmer, or under a faint full-screen glow (the menu's own), is never
+// held: each frame blends it as it now is.
+struct UnheldCase {
+  const char* what;
+  float alpha;  // of the first frame
+  float fade;   // alpha added each frame
+};
+
+class UnheldTest : public ::testing::WithParamInterface<UnheldCase>, public FrontendTest {};
+
+TEST_P(UnheldTest, BlendsTheLayerAsItNowIs) {
+  const UnheldCase& c = GetParam();
+  Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
+  const engine::Sprite* orange = engine_.assets().AddSprite(
+      {"Orange",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='100' height='100' fill='#E69F00'/></svg>"});
+  GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
+  pulse.GetComponent<Image>()->sprite = orange;
+  GameObject& over = Box("Over", {0, 0}, {0, 0}, {0, 0, 0, 0});
+  over.transform().Stretch();
+  for (int frame = 0; frame < 4; ++frame) {
+    const float green = 1 - 0.2f * static_cast<float>(frame);
+    const Color colour{0, 0, 0, c.alpha + c.fade * static_cast<float>(frame)};
+    pulse.GetComponent<Image>()->color = Color(1, green, 1);
+    over.GetComponent<Image>()->color = colour;
+    Draw();
+    EXPECT_FALSE(renderer_->ui().heldUnderlay()) << c.what << " frame " << frame;
+    const Rgba expected =
+        Blend({0xE6, static_cast<int>(std::lround(0x9F * green)), 0, 255}, colour);
+    EXPECT_TRUE(At(540, 560).Near(expected, 3))
+        << c.what << " frame " << frame << ": " << At(540, 560) << " against " << expected;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, UnheldTest,
+                         ::testing::Values(UnheldCase{"fading dimmer", 0.2f, 0.1f},
+                                           UnheldCase{"faint glow", 0.04f, 0}));
+
 // A frame whose drawing is the same as the last one is not drawn again; any change is.
 TEST_F(FrontendTest, OnlyAChangedFrameIsDrawnAgain) {
   GameObject& card = Box("Card", {0, 0}, {400, 300}, Color::White());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <thread>
 
 #include "driver_session.h"
@@ -38,6 +41,27 @@ engine::AudioClip Tone(const char* name, float hz, float seconds, float amplitud
     }
     return s;
   };
+  return clip;
+}
+
+// The same tone as an endless stream (played as the music is).
+class ToneStream final : public engine::SampleStream {
+ public:
+  ToneStream(float hz, float amplitude) : hz_(hz), amplitude_(amplitude) {}
+  void Rewind() override { at_ = 0; }
+  void Render(std::span<float> out) override {
+    for (float& s : out)
+      s = amplitude_ * std::sin(2 * 3.14159265f * hz_ * static_cast<float>(at_++) / kRate);
+  }
+
+ private:
+  float hz_, amplitude_;
+  std::size_t at_ = 0;
+};
+
+engine::AudioClip StreamedTone(const char* name, float hz, float seconds, float amplitude) {
+  engine::AudioClip clip = Tone(name, hz, seconds, amplitude);
+  clip.stream = [=] { return std::make_unique<ToneStream>(hz, amplitude); };
   return clip;
 }
 
@@ -77,6 +101,7 @@ class MixerTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     clip_ = engine_.assets().AddClip(Tone("A440", 440, 0.25f, 0.5f));
+    streamed_ = engine_.assets().AddClip(StreamedTone("Streamed A440", 440, 0.25f, 0.5f));
     engine::GameObject& o = engine_.world().CreateObject("Speaker");
     source_ = &o.AddComponent<engine::AudioSource>();
     source_->clip = clip_;
@@ -92,7 +117,12 @@ class MixerTest : public ::testing::Test {
   void StartMixer() {
     mixer_ = std::make_unique<Mixer>(engine_);
     ASSERT_TRUE(mixer_->ok());
-    mixer_->bank()->Get(*clip_, source_->pitch);
+    ASSERT_EQ(mixer_->bank()->Streams(*source_->clip), source_->clip == streamed_);
+    if (source_->clip == streamed_) {
+      mixer_->bank()->Stream(*streamed_);
+    } else {
+      mixer_->bank()->Get(*source_->clip, source_->pitch);
+    }
     mixer_->bank()->WaitIdle();
   }
   // Runs frames in real time for `seconds`, and on until the device has written that much
@@ -130,6 +160,7 @@ class MixerTest : public ::testing::Test {
   std::filesystem::path file_;
   engine::Engine engine_;
   const engine::AudioClip* clip_ = nullptr;
+  const engine::AudioClip* streamed_ = nullptr;
   engine::AudioSource* source_ = nullptr;
   std::unique_ptr<Mixer> mixer_;
 };
@@ -138,6 +169,7 @@ struct LoudnessCase {
   float volume;
   bool mute;
   float expectedPeak;  // of full scale
+  bool streamed = false;
 };
 
 class MixerLoudnessTest : public MixerTest, public ::testing::WithParamInterface<LoudnessCase> {};
@@ -145,6 +177,7 @@ class MixerLoudnessTest : public MixerTest, public ::testing::WithParamInterface
 TEST_P(MixerLoudnessTest, PlayedClipIsHeardOnceAtTheSourcesVolume) {
   source_->volume = GetParam().volume;
   source_->mute = GetParam().mute;
+  if (GetParam().streamed) source_->clip = streamed_;
   StartMixer();
   Run(0.1);
   source_->Play();
@@ -162,10 +195,11 @@ TEST_P(MixerLoudnessTest, PlayedClipIsHeardOnceAtTheSourcesVolume) {
   EXPECT_NEAR(h.Crossings(first, last), 880 * 0.25, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, MixerLoudnessTest,
-                         ::testing::Values(LoudnessCase{1, false, 0.5f},
-                                           LoudnessCase{0.5f, false, 0.25f},
-                                           LoudnessCase{1, true, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, MixerLoudnessTest,
+    ::testing::Values(LoudnessCase{1, false, 0.5f}, LoudnessCase{0.5f, false, 0.25f},
+                      LoudnessCase{1, true, 0}, LoudnessCase{1, false, 0.5f, true},
+                      LoudnessCase{0.5f, false, 0.25f, true}, LoudnessCase{1, true, 0, true}));
 
 TEST_F(MixerTest, LoopingSourcePlaysUntilStopped) {
   source_->loop = true;
@@ -178,6 +212,35 @@ TEST_F(MixerTest, LoopingSourcePlaysUntilStopped) {
   const long first = h.First(300), last = h.Last(300);
   ASSERT_GE(first, 0);
   EXPECT_NEAR(static_cast<double>(last - first) / kRate, 0.6, 0.08);
+}
+
+// A streamed loop runs on past its clip's length, holds still while paused and stops when
+// stopped.
+TEST_F(MixerTest, StreamedLoopPausesAndStops) {
+  source_->clip = streamed_;
+  source_->loop = true;
+  StartMixer();
+  source_->Play();
+  Run(0.6);
+  source_->Pause();
+  Run(0.4);
+  source_->UnPause();
+  Run(0.3);
+  source_->Stop();
+  Run(0.3);
+  const Heard h = Close();
+  const long first = h.First(300), last = h.Last(300);
+  ASSERT_GE(first, 0);
+  EXPECT_NEAR(static_cast<double>(last - first) / kRate, 1.3, 0.15);
+  long quiet = 0;  // the pause: the longest run of silence inside
+  for (long i = first, run = 0; i <= last; ++i) {
+    run = std::abs(h.left[static_cast<std::size_t>(i)]) > 300 ? 0 : run + 1;
+    quiet = std::max(quiet, run);
+  }
+  EXPECT_NEAR(static_cast<double>(quiet) / kRate, 0.4, 0.1);
+  // It sounded all the while it was not paused, the tone unbroken: 880 crossings a second.
+  const double sounding = static_cast<double>(last - first - quiet) / kRate;
+  EXPECT_NEAR(h.Crossings(first, last), 880 * sounding, 20);
 }
 
 TEST_F(MixerTest, PitchTwoPlaysAnOctaveHigherInHalfTheTime) {
@@ -235,6 +298,40 @@ TEST_F(MixerTest, AFailingAlsaDeviceLeavesOnlyTheGamesOwnLine) {
   EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
   EXPECT_TRUE(engine_.log().Contains("the game runs silent"));
 }
+
+// A streamed clip is never made whole on a 16-bit device (the usual one), only its stream; a
+// device of another format gets the whole clip, converted.
+struct BankCase {
+  SDL_AudioFormat format;
+  bool streamed;
+};
+
+class ClipBankStreamTest : public MixerTest, public ::testing::WithParamInterface<BankCase> {};
+
+TEST_P(ClipBankStreamTest, MakesTheStreamOrTheWholeClip) {
+  StartMixer();  // an open device, for the chunks
+  engine::Assets assets;
+  std::atomic<int> synthesised{0};
+  engine::AudioClip music = StreamedTone("Music", 440, 0.1f, 0.5f);
+  music.synthesize = [&] {
+    ++synthesised;
+    return std::vector<float>(4410, 0.25f);
+  };
+  const engine::AudioClip* clip = assets.AddClip(music);
+  ClipBank bank({kRate, GetParam().format, 2});
+  bank.Prepare(assets);
+  bank.WaitIdle();
+  EXPECT_EQ(bank.Streams(*clip), GetParam().streamed);
+  EXPECT_EQ(bank.Stream(*clip) != nullptr, GetParam().streamed);
+  EXPECT_EQ(synthesised.load(), GetParam().streamed ? 0 : 1);
+  if (!GetParam().streamed) {
+    EXPECT_NE(bank.Get(*clip, 1), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ClipBankStreamTest,
+                         ::testing::Values(BankCase{AUDIO_S16SYS, true},
+                                           BankCase{AUDIO_F32SYS, false}));
 
 struct ConvertCase {
   int channels;

@@ -133,61 +133,75 @@ void EventSystem::PointerUp(Vec2 position) {
   }
 }
 
+// A move with the pointer held drives the drag handler the press found, once the pointer has
+// gone far enough to be a drag.
+void EventSystem::PointerMove(Vec2 position) {
+  if (!engine_.input().pointerHeld() || dragHandler_ == nullptr) return;
+  PointerEvent e = MakeEvent(position, nullptr);
+  if (!dragging_ && !BeginDrag(position, e)) return;
+  e.delta = e.canvasPosition - lastDragCanvas_;
+  lastDragCanvas_ = e.canvasPosition;
+  dragHandler_->OnDrag(e);
+}
+
+bool EventSystem::BeginDrag(Vec2 position, const PointerEvent& e) {
+  if ((position - pressPosition_).Length() < kDragThresholdPixels) return false;
+  dragging_ = true;
+  // A drag that starts on a control inside a scroll view belongs to the scroll view.
+  if (pressed_ != nullptr && pressed_ != dragHandler_) {
+    if (auto* s = dynamic_cast<Selectable*>(pressed_)) s->CancelPress();
+    pressed_ = nullptr;
+  }
+  dragHandler_->OnBeginDrag(e);
+  return true;
+}
+
+void EventSystem::Scroll(Vec2 position, float wheel) {
+  GameObject* target = Raycast(position);
+  Component* handler = FindHandler(target, &Component::HandlesScroll);
+  if (handler == nullptr) return;
+  PointerEvent e = MakeEvent(position, target);
+  e.wheel = wheel;
+  handler->OnScroll(e);
+}
+
+void EventSystem::KeyDown(Key key) {
+  if (focused_ != nullptr) {
+    // Typing owns the keys while a field has focus (their characters come as text).
+    if (key == Key::Backspace) focused_->Backspace();
+    if (key == Key::Return) SetFocus(nullptr);
+    return;
+  }
+  // A pointer held down keeps its press; a key meanwhile would steal it.
+  if (pressed_ != nullptr || dragHandler_ != nullptr) return;
+  Vec2 at;
+  if (navigation_.OnKeyDown(key, at)) {
+    PointerDown(at);
+    PointerUp(at);
+  }
+}
+
 void EventSystem::Handle(const InputEvent& event) {
   switch (event.type) {
     case InputEvent::Type::PointerDown:
       navigation_.ClearFocus();
       PointerDown(event.position);
       break;
-    case InputEvent::Type::PointerMove: {
-      if (!engine_.input().pointerHeld() || dragHandler_ == nullptr) break;
-      PointerEvent e = MakeEvent(event.position, nullptr);
-      if (!dragging_) {
-        if ((event.position - pressPosition_).Length() < kDragThresholdPixels) break;
-        dragging_ = true;
-        // A drag that starts on a control inside a scroll view belongs to the scroll view.
-        if (pressed_ != nullptr && pressed_ != dragHandler_) {
-          if (auto* s = dynamic_cast<Selectable*>(pressed_)) s->CancelPress();
-          pressed_ = nullptr;
-        }
-        dragHandler_->OnBeginDrag(e);
-      }
-      e.delta = e.canvasPosition - lastDragCanvas_;
-      lastDragCanvas_ = e.canvasPosition;
-      dragHandler_->OnDrag(e);
+    case InputEvent::Type::PointerMove:
+      PointerMove(event.position);
       break;
-    }
     case InputEvent::Type::PointerUp:
       PointerUp(event.position);
       break;
-    case InputEvent::Type::Wheel: {
-      GameObject* target = Raycast(event.position);
-      if (Component* h = FindHandler(target, &Component::HandlesScroll)) {
-        PointerEvent e = MakeEvent(event.position, target);
-        e.wheel = event.wheel;
-        h->OnScroll(e);
-      }
+    case InputEvent::Type::Wheel:
+      Scroll(event.position, event.wheel);
       break;
-    }
     case InputEvent::Type::Text:
       if (focused_ != nullptr) focused_->TypeText(event.text);
       break;
-    case InputEvent::Type::KeyDown: {
-      if (focused_ != nullptr) {
-        // Typing owns the keys while a field has focus (their characters come as text).
-        if (event.key == Key::Backspace) focused_->Backspace();
-        if (event.key == Key::Return) SetFocus(nullptr);
-        break;
-      }
-      // A pointer held down keeps its press; a key meanwhile would steal it.
-      if (pressed_ != nullptr || dragHandler_ != nullptr) break;
-      Vec2 at;
-      if (navigation_.OnKeyDown(event.key, at)) {
-        PointerDown(at);
-        PointerUp(at);
-      }
+    case InputEvent::Type::KeyDown:
+      KeyDown(event.key);
       break;
-    }
     case InputEvent::Type::KeyUp:
       break;
   }

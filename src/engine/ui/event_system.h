@@ -40,8 +40,14 @@ class EventSystem {
 
  private:
   PointerEvent MakeEvent(Vec2 screen, GameObject* target) const;
+  // One function per kind of input event.
   void PointerDown(Vec2 position);
+  void PointerMove(Vec2 position);
   void PointerUp(Vec2 position);
+  void Scroll(Vec2 position, float wheel);
+  void KeyDown(Key key);
+  // Starts the drag once the pointer is kDragThresholdPixels from its press; false before.
+  bool BeginDrag(Vec2 position, const PointerEvent& e);
   static Component* FindHandler(GameObject* from, bool (Component::*test)() const);
 
   Engine& engine_;

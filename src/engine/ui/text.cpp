@@ -185,6 +185,167 @@ std::string Text::parsedText() const {
   return out;
 }
 
+namespace {
+
+// What placing characters on lines needs of a label.
+struct LineStyle {
+  const TextMetrics& metrics;
+  float fontSize;
+  bool bold;
+  bool richText;
+  float wrapWidth;  // 0: no wrapping
+};
+
+// Where the next character goes while characters are placed on lines.
+struct Pen {
+  float x = 0;
+  int line = 0;
+  std::size_t lastSpace = std::string::npos;  // index in characters of the last space on the line
+};
+
+CharacterInfo StyledCharacter(char32_t c, const std::vector<Color>& colorStack, bool bold) {
+  CharacterInfo ch;
+  ch.character = c;
+  ch.isVisible = !IsWhiteSpace(c);
+  ch.hasRichColor = !colorStack.empty();
+  if (ch.hasRichColor) ch.richColor = colorStack.back();
+  ch.bold = bold;
+  return ch;
+}
+
+// A line feed stays at the end of its line, with no width; the pen starts the next line.
+void BreakLine(CharacterInfo ch, Pen& pen, std::vector<CharacterInfo>& chars,
+               std::vector<std::size_t>& lineStarts) {
+  ch.line = pen.line;
+  ch.vertices[0].x = pen.x;
+  ch.vertices[2].x = pen.x;
+  chars.push_back(ch);
+  ++pen.line;
+  pen.x = 0;
+  pen.lastSpace = std::string::npos;
+  lineStarts.push_back(chars.size());
+}
+
+// Moves the word after the line's last space to a new line.
+void WrapWord(Pen& pen, std::vector<CharacterInfo>& chars, std::vector<std::size_t>& lineStarts) {
+  const std::size_t wordStart = pen.lastSpace + 1;
+  // The word may be just beginning with this character.
+  const float shift = wordStart < chars.size() ? chars[wordStart].vertices[0].x : pen.x;
+  ++pen.line;
+  for (std::size_t k = wordStart; k < chars.size(); ++k) {
+    chars[k].line = pen.line;
+    chars[k].vertices[0].x -= shift;
+    chars[k].vertices[2].x -= shift;
+  }
+  pen.x -= shift;
+  lineStarts.push_back(wordStart);
+  pen.lastSpace = std::string::npos;
+}
+
+// The first pass: each character with its line and its x range on the line (kept in
+// vertices[0].x and vertices[2].x); returns the number of lines.
+int PlaceOnLines(std::string_view text, const LineStyle& style, std::vector<CharacterInfo>& chars,
+                 std::vector<std::size_t>& lineStarts) {
+  thread_local std::vector<Color> colorStack;
+  colorStack.clear();
+  int boldDepth = 0;
+  Pen pen;
+  lineStarts.push_back(0);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (style.richText && ConsumeTag(text, i, colorStack, boldDepth)) continue;
+    const char32_t c = NextCodepoint(text, i);
+    CharacterInfo ch = StyledCharacter(c, colorStack, style.bold || boldDepth > 0);
+    if (c == '\n') {
+      BreakLine(ch, pen, chars, lineStarts);
+      continue;
+    }
+    const float advance = style.metrics.Advance(c, style.fontSize, ch.bold);
+    if (style.wrapWidth > 0 && pen.x + advance > style.wrapWidth && c != ' ' &&
+        pen.lastSpace != std::string::npos) {
+      WrapWord(pen, chars, lineStarts);
+    }
+    ch.line = pen.line;
+    ch.vertices[0].x = pen.x;
+    ch.vertices[2].x = pen.x + advance;
+    if (c == ' ') pen.lastSpace = chars.size();
+    chars.push_back(ch);
+    pen.x += advance;
+  }
+  return pen.line + 1;
+}
+
+// What aligning the lines in the label's rectangle needs.
+struct BlockStyle {
+  Rect rect;
+  TextAnchor alignment;
+  float lineHeight;
+  float ascent;
+  float descent;
+  Color color;  // of characters outside a colour tag
+};
+
+// The top of the first line for the vertical alignment.
+float BlockTop(const BlockStyle& style, float blockHeight) {
+  const Rect& r = style.rect;
+  const int v = static_cast<int>(style.alignment) / 3;  // 0 upper, 1 middle, 2 lower
+  if (v == 1) return r.y + (r.h + blockHeight) / 2;
+  if (v == 2) return r.y + blockHeight;
+  return r.y + r.h;
+}
+
+// The left edge of a line of that width for the horizontal alignment.
+float LineLeft(const BlockStyle& style, float width) {
+  const Rect& r = style.rect;
+  const int h = static_cast<int>(style.alignment) % 3;  // 0 left, 1 centre, 2 right
+  if (h == 1) return r.x + (r.w - width) / 2;
+  if (h == 2) return r.x + r.w - width;
+  return r.x;
+}
+
+// Trailing spaces and the line feed do not count.
+float LineWidth(const std::vector<CharacterInfo>& chars, std::size_t begin, std::size_t end) {
+  float width = 0;
+  for (std::size_t k = begin; k < end; ++k) {
+    const CharacterInfo& ch = chars[k];
+    if (ch.character != ' ' && ch.character != '\n') width = std::max(width, ch.vertices[2].x);
+  }
+  return width;
+}
+
+// Final vertices and colours of one line's characters.
+void PlaceLine(std::vector<CharacterInfo>& chars, std::size_t begin, std::size_t end, float left,
+               float baseline, const BlockStyle& style) {
+  for (std::size_t k = begin; k < end; ++k) {
+    CharacterInfo& ch = chars[k];
+    const float x0 = left + ch.vertices[0].x;
+    const float x1 = left + ch.vertices[2].x;
+    ch.vertices = {Vec2{x0, baseline - style.descent}, Vec2{x0, baseline + style.ascent},
+                   Vec2{x1, baseline + style.ascent}, Vec2{x1, baseline - style.descent}};
+    const Color c =
+        ch.hasRichColor ? ch.richColor.WithAlpha(ch.richColor.a * style.color.a) : style.color;
+    ch.colors = {c, c, c, c};
+  }
+}
+
+// The second pass: each line aligned in the rectangle; returns the widest line's width.
+float AlignLines(std::vector<CharacterInfo>& chars, const std::vector<std::size_t>& lineStarts,
+                 const BlockStyle& style, float blockHeight) {
+  const float top = BlockTop(style, blockHeight);
+  float widest = 0;
+  for (std::size_t l = 0; l < lineStarts.size(); ++l) {
+    const std::size_t begin = lineStarts[l];
+    const std::size_t end = l + 1 < lineStarts.size() ? lineStarts[l + 1] : chars.size();
+    const float width = LineWidth(chars, begin, end);
+    widest = std::max(widest, width);
+    const float baseline = top - style.ascent - style.lineHeight * static_cast<float>(l);
+    PlaceLine(chars, begin, end, LineLeft(style, width), baseline, style);
+  }
+  return widest;
+}
+
+}  // namespace
+
 void Text::Layout() {
   dirty_ = false;
   laidOutSize_ = transform().size();
@@ -194,102 +355,22 @@ void Text::Layout() {
 
   Engine* engine = Engine::Current();
   const TextMetrics& metrics = engine ? engine->textMetrics() : DefaultMetrics();
+  const LineStyle lines{.metrics = metrics,
+                        .fontSize = fontSize_,
+                        .bold = bold,
+                        .richText = richText,
+                        .wrapWidth = wordWrap ? laidOutSize_.x : 0};
+  info_.lineCount = PlaceOnLines(text_, lines, info_.characters, lineStarts_);
+
   const float lineHeight = metrics.LineHeight(fontSize_) * lineSpacing;
-  const float ascent = metrics.Ascent(fontSize_);
-  const float descent = metrics.Descent(fontSize_);
-  const float maxWidth = laidOutSize_.x;
-
-  // Pass 1: characters with advances, x positions and line breaks (x is kept in vertices[0].x).
-  thread_local std::vector<Color> colorStack;
-  colorStack.clear();
-  int boldDepth = 0;
-  float penX = 0;
-  int line = 0;
-  std::size_t lastBreak = std::string::npos;  // index in characters of the last space on the line
-  lineStarts_.push_back(0);
-  std::size_t i = 0;
-  while (i < text_.size()) {
-    if (richText && ConsumeTag(text_, i, colorStack, boldDepth)) continue;
-    const char32_t c = NextCodepoint(text_, i);
-    CharacterInfo ch;
-    ch.character = c;
-    ch.isVisible = !IsWhiteSpace(c);
-    ch.hasRichColor = !colorStack.empty();
-    if (ch.hasRichColor) ch.richColor = colorStack.back();
-    const bool isBold = bold || boldDepth > 0;
-    ch.bold = isBold;
-    const float advance = c == '\n' ? 0 : metrics.Advance(c, fontSize_, isBold);
-    if (c == '\n') {
-      ch.line = line;
-      ch.vertices[0].x = penX;
-      ch.vertices[2].x = penX;
-      info_.characters.push_back(ch);
-      ++line;
-      penX = 0;
-      lastBreak = std::string::npos;
-      lineStarts_.push_back(info_.characters.size());
-      continue;
-    }
-    if (wordWrap && maxWidth > 0 && penX + advance > maxWidth && c != ' ' &&
-        lastBreak != std::string::npos) {
-      // Move the word after the last space to a new line.
-      const std::size_t wordStart = lastBreak + 1;
-      // The word may be just beginning with this character.
-      const float shift =
-          wordStart < info_.characters.size() ? info_.characters[wordStart].vertices[0].x : penX;
-      ++line;
-      for (std::size_t k = wordStart; k < info_.characters.size(); ++k) {
-        info_.characters[k].line = line;
-        info_.characters[k].vertices[0].x -= shift;
-        info_.characters[k].vertices[2].x -= shift;
-      }
-      penX -= shift;
-      lineStarts_.push_back(wordStart);
-      lastBreak = std::string::npos;
-    }
-    ch.line = line;
-    ch.vertices[0].x = penX;
-    ch.vertices[2].x = penX + advance;
-    if (c == ' ') lastBreak = info_.characters.size();
-    info_.characters.push_back(ch);
-    penX += advance;
-  }
-  info_.lineCount = line + 1;
-
-  // Pass 2: line widths (trailing spaces do not count), alignment and final vertices.
-  const Rect r = transform().rect();
-  const int h = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
-  const int v = static_cast<int>(alignment) / 3;  // 0 upper, 1 middle, 2 lower
+  const BlockStyle block{.rect = transform().rect(),
+                         .alignment = alignment,
+                         .lineHeight = lineHeight,
+                         .ascent = metrics.Ascent(fontSize_),
+                         .descent = metrics.Descent(fontSize_),
+                         .color = color};
   const float blockHeight = lineHeight * static_cast<float>(info_.lineCount);
-  float top = r.y + r.h;
-  if (v == 1) top = r.y + (r.h + blockHeight) / 2;
-  if (v == 2) top = r.y + blockHeight;
-  float widest = 0;
-  for (std::size_t l = 0; l < lineStarts_.size(); ++l) {
-    const std::size_t begin = lineStarts_[l];
-    const std::size_t end =
-        l + 1 < lineStarts_.size() ? lineStarts_[l + 1] : info_.characters.size();
-    float width = 0;
-    for (std::size_t k = begin; k < end; ++k) {
-      const CharacterInfo& ch = info_.characters[k];
-      if (ch.character != ' ' && ch.character != '\n') width = std::max(width, ch.vertices[2].x);
-    }
-    widest = std::max(widest, width);
-    float left = r.x;
-    if (h == 1) left = r.x + (r.w - width) / 2;
-    if (h == 2) left = r.x + r.w - width;
-    const float baseline = top - ascent - lineHeight * static_cast<float>(l);
-    for (std::size_t k = begin; k < end; ++k) {
-      CharacterInfo& ch = info_.characters[k];
-      const float x0 = left + ch.vertices[0].x;
-      const float x1 = left + ch.vertices[2].x;
-      ch.vertices = {Vec2{x0, baseline - descent}, Vec2{x0, baseline + ascent},
-                     Vec2{x1, baseline + ascent}, Vec2{x1, baseline - descent}};
-      const Color c = ch.hasRichColor ? ch.richColor.WithAlpha(ch.richColor.a * color.a) : color;
-      ch.colors = {c, c, c, c};
-    }
-  }
-  blockSize_ = {widest, blockHeight};
+  blockSize_ = {AlignLines(info_.characters, lineStarts_, block, blockHeight), blockHeight};
 }
 
 void Text::Inspect(nlohmann::ordered_json& out) const {
