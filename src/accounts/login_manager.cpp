@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/required_references.h"
+#include "engine/tr.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -248,7 +249,7 @@ void LoginManager::UpdateUserBaseData(const std::string& id, const std::string& 
     db->UpdatePlayerData(id, db->profilePictureIndex, name, db->SurvivalScore, db->BestStreak,
                          db->SpeedScore);
   }
-  statusLabel->SetText(SignInDescription());
+  statusLabel->SetComposedText(SignInDescription);
   if (GameManager::Instance != nullptr) GameManager::Instance->userProfile->UpdateSignInLine();
 }
 
@@ -283,7 +284,7 @@ void LoginManager::UserDataSaveCompleted(const services::DataSnapshot&) {
 
 void LoginManager::OpenAccountPanels() {
   Login_Register(false);
-  statusLabel->SetText(SignInDescription());
+  statusLabel->SetComposedText(SignInDescription);
   accountCanvas->SetActive(true);
 }
 
@@ -300,13 +301,18 @@ void LoginManager::SignOut() {
 std::string LoginManager::SignInDescription() {
   auto* client = engine::Engine::Current()->GetService<services::AuthClient>();
   const AuthUser* user = client != nullptr ? client->CurrentUser() : nullptr;
-  if (user == nullptr || !services::BackendSession::Get().signedIn()) return "Not signed in";
-  if (user->ProviderId == "password") return "Signed in as " + user->Email;
-  if (user->ProviderId == "google") {
-    return "Signed in with Google as " +
-           (user->DisplayName.empty() ? user->Email : user->DisplayName);
+  if (user == nullptr || !services::BackendSession::Get().signedIn()) {
+    return engine::Tr("Not signed in");
   }
-  return "Signed in as a guest";
+  if (user->ProviderId == "password") {
+    return engine::TrFormat("Signed in as {email}", fmt::arg("email", user->Email));
+  }
+  if (user->ProviderId == "google") {
+    return engine::TrFormat(
+        "Signed in with Google as {name}",
+        fmt::arg("name", user->DisplayName.empty() ? user->Email : user->DisplayName));
+  }
+  return engine::Tr("Signed in as a guest");
 }
 
 void LoginManager::Inspect(nlohmann::ordered_json& out) const {

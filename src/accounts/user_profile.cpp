@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/required_references.h"
+#include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -90,7 +91,7 @@ void UserProfile::UpdateFields() {
 }
 
 void UserProfile::UpdateSignInLine() {
-  signInLine->SetText(LoginManager::SignInDescription());
+  signInLine->SetComposedText(LoginManager::SignInDescription);
 }
 
 void UserProfile::UpdateStatsUI() {
@@ -100,9 +101,13 @@ void UserProfile::UpdateStatsUI() {
 }
 
 void UserProfile::OnStatsUpdated(int survive, int speed, int best) {
-  survivalScore->SetText(std::to_string(survive));
-  BestStreak->SetText(std::to_string(best));
-  speedScore->SetText(speed <= 86399 ? GameManager::FormatTime(speed, true) : "N/A");
+  survivalScore->SetRawText(std::to_string(survive));
+  BestStreak->SetRawText(std::to_string(best));
+  if (speed <= 86399) {
+    speedScore->SetRawText(GameManager::FormatTime(speed, true));
+  } else {
+    speedScore->SetText("N/A");
+  }
 }
 
 void UserProfile::StatusProfilePicPanel(bool value) {
@@ -135,8 +140,13 @@ void UserProfile::UpdateProfile() {
   const DBManager* db = DBManager::Instance;
   const bool unchanged = db != nullptr && name == db->userName;
   if (!unchanged && engine::Utf16Length(name) > userNameMaxLength) {
-    Notice(true, true,
-           "Username cannot be more than " + std::to_string(userNameMaxLength) + " characters.");
+    if (NoticePanel::Instance != nullptr) {
+      NoticePanel::Instance->UpdatePanelComposed(
+          true, true,
+          engine::TrPluralFormat("Username cannot be more than {count} character.",
+                                 "Username cannot be more than {count} characters.",
+                                 userNameMaxLength, fmt::arg("count", userNameMaxLength)));
+    }
     return;
   }
   Notice(true, false, "Updating User Profile...");
@@ -206,7 +216,7 @@ void UserProfile::DescribeOperations(engine::OperationTable& ops) {
 void Stats::UpdateStatsData(const std::string& type, const std::string& value,
                             const engine::Sprite* icon) {
   Stats_Type->SetText(type);
-  Stats_Value->SetText(value);
+  Stats_Value->SetRawText(value);
   Stats_Icon->sprite = icon;
   Stats_Icon->SetNativeSize();
 }

@@ -35,6 +35,18 @@ void NoticePanel::OnDisable() {
 }
 
 void NoticePanel::UpdatePanel(bool panel, bool closeB, const std::string& text) {
+  Open(panel, closeB);
+  if (NoticeText != nullptr) NoticeText->SetText(text);
+  if (closeB) AudioManager::Play(2, "Failed");
+}
+
+void NoticePanel::UpdatePanelComposed(bool panel, bool closeB, const std::string& composed) {
+  Open(panel, closeB);
+  if (NoticeText != nullptr) NoticeText->SetRawText(composed);
+  if (closeB) AudioManager::Play(2, "Failed");
+}
+
+void NoticePanel::Open(bool panel, bool closeB) {
   if (panel) {
     gameObject().SetActive(true);
     if (animatedPanel != nullptr) {
@@ -46,8 +58,6 @@ void NoticePanel::UpdatePanel(bool panel, bool closeB, const std::string& text) 
   }
   if (CloseButton != nullptr) CloseButton->SetActive(closeB);
   if (UpdateButton != nullptr) UpdateButton->SetActive(false);
-  if (NoticeText != nullptr) NoticeText->SetText(text);
-  if (closeB) AudioManager::Play(2, "Failed");
 }
 
 void NoticePanel::ClosePanel() {

@@ -24,7 +24,9 @@ class NoticePanel : public engine::Component, public engine::SingleInstance<Noti
 
   // (true, true, text): an error the player closes; (true, false, text): progress;
   // (false, false, text): hide.
+  // `text` is a text of the game in English; `composed` one already in the current language.
   void UpdatePanel(bool panel, bool closeB, const std::string& text);
+  void UpdatePanelComposed(bool panel, bool closeB, const std::string& composed);
   void ClosePanel();
   void TakeToUpdateAppLink();
 
@@ -35,6 +37,9 @@ class NoticePanel : public engine::Component, public engine::SingleInstance<Noti
   void Awake() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  void Open(bool panel, bool closeB);
 };
 
 }  // namespace tintrix

@@ -23,6 +23,7 @@
 #include "engine/screen.h"
 #include "engine/task_scheduler.h"
 #include "engine/time.h"
+#include "engine/translator.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -87,6 +88,7 @@ class Engine {
   MainThreadQueue& mainThread() { return mainThread_; }
   Assets& assets() { return assets_; }
   Screen& screen() { return screen_; }
+  Translator& translator() { return translator_; }
   const Options& options() const { return options_; }
 
   // Registries the front end and the layout pass walk each frame.
@@ -143,6 +145,7 @@ class Engine {
   Platform platform_;
   Screen screen_;
   Assets assets_;
+  Translator translator_;
   Input input_;
   PresentClock presentClock_;
   MainThreadQueue mainThread_;

@@ -69,7 +69,7 @@ void EndPanel::UpdateMeasuredLines(const GameRecord& game) {
     m.line->SetActive(used);
     if (!used) continue;
     m.caption->SetText(lines[i].first);
-    m.figure->SetText(lines[i].second);
+    m.figure->SetRawText(lines[i].second);
   }
 }
 
@@ -109,7 +109,7 @@ void EndPanel::Inspect(nlohmann::ordered_json& out) const {
   out["Stats"] = stats;
   nlohmann::ordered_json measured = nlohmann::ordered_json::object();
   for (const MeasuredLine& m : MeasuredLines) {
-    if (m.line->activeSelf()) measured[m.caption->text()] = m.figure->text();
+    if (m.line->activeSelf()) measured[m.caption->sourceText()] = m.figure->text();
   }
   out["Measured"] = measured;
   out["newBest"] = NewBestBadge->activeSelf();

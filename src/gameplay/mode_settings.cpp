@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/required_references.h"
+#include "engine/tr.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "gameplay/game_mode_so.h"
@@ -25,8 +27,12 @@ std::string OneDecimal(float value) {
   return buf;
 }
 
-void SetLabel(engine::Text* label, const std::string& text) {
-  label->SetText(text);
+void SetFigure(engine::Text* label, const std::string& figure) {
+  label->SetRawText(figure);
+}
+// Composed in the current language, and again after a switch.
+void SetComposed(engine::Text* label, std::function<std::string()> compose) {
+  label->SetComposedText(std::move(compose));
 }
 
 // A whole number is the value with its fraction cut off.
@@ -99,13 +105,13 @@ void ModeSettings::UpdateAllSettings() {
 
 void ModeSettings::UpdateQuestionCount(int value) {
   if (changableMode != nullptr) changableMode->QuestionCount = value;
-  SetLabel(QuestionCount, std::to_string(value));
+  SetFigure(QuestionCount, std::to_string(value));
 }
 
 void ModeSettings::UpdateColorSettings(float value) {
   const int colors = ColorCountForStep(value);
   if (changableMode != nullptr) changableMode->colorCellCount = colors;
-  SetLabel(ColorCount, std::to_string(colors));
+  SetFigure(ColorCount, std::to_string(colors));
 }
 
 void ModeSettings::UpdateShuffleSettings(int value) {
@@ -113,17 +119,24 @@ void ModeSettings::UpdateShuffleSettings(int value) {
     changableMode->enableShuffling = value > 0;
     changableMode->shuffleInterval = value;
   }
-  SetLabel(ShuffleInterval, value <= 0 ? "Off" : std::to_string(value));
-  SetLabel(ShuffleIntervalInfo, value <= 0 ? "NOTE : Color Shuffling is Disabled"
-                                           : "NOTE: Shuffle Colors After Every " +
-                                                 std::to_string(value) + " Questions.");
+  SetComposed(ShuffleInterval,
+              [value] { return value <= 0 ? engine::Tr("Off") : std::to_string(value); });
+  SetComposed(ShuffleIntervalInfo, [value] {
+    return value <= 0
+               ? engine::Tr("NOTE : Color Shuffling is Disabled")
+               : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Question.",
+                                        "NOTE: Shuffle Colors After Every {count} Questions.",
+                                        value, fmt::arg("count", value));
+  });
 }
 
 void ModeSettings::UpdateQuestionSettings(float value) {
   if (changableMode != nullptr) changableMode->questionChangeInterval = value;
-  SetLabel(QuestionInterval, OneDecimal(value));
-  SetLabel(QuestionIntervalInfo,
-           "NOTE: Change the Question After Every " + OneDecimal(value) + " Seconds.");
+  SetFigure(QuestionInterval, OneDecimal(value));
+  SetComposed(QuestionIntervalInfo, [seconds = OneDecimal(value)] {
+    return engine::TrFormat("NOTE: Change the Question After Every {seconds} Seconds.",
+                            fmt::arg("seconds", seconds));
+  });
 }
 
 void ModeSettings::UpdateDifficultySettings(int value) {
@@ -131,10 +144,15 @@ void ModeSettings::UpdateDifficultySettings(int value) {
     changableMode->enableDifficulty = value > 0;
     changableMode->difficultyIncrement = value;
   }
-  SetLabel(DifficultyInterval, value <= 0 ? "Off" : std::to_string(value));
-  SetLabel(DifficultyIntervalInfo, value <= 0 ? "NOTE : Difficulty Scaling is Disabled."
-                                              : "NOTE: Increase Difficulty After Every " +
-                                                    std::to_string(value) + " Questions.");
+  SetComposed(DifficultyInterval,
+              [value] { return value <= 0 ? engine::Tr("Off") : std::to_string(value); });
+  SetComposed(DifficultyIntervalInfo, [value] {
+    return value <= 0
+               ? engine::Tr("NOTE : Difficulty Scaling is Disabled.")
+               : engine::TrPluralFormat("NOTE: Increase Difficulty After Every {count} Question.",
+                                        "NOTE: Increase Difficulty After Every {count} Questions.",
+                                        value, fmt::arg("count", value));
+  });
 }
 
 void ModeSettings::CloseSettingsMenu() {

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/required_references.h"
+#include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "gameplay/trial.h"
@@ -116,9 +117,15 @@ void ProgressView::Draw(Chart& chart, Metric metric, bool lowerIsBetter) {
     bar->transform().sizeDelta = {slot * 0.7f, h};
     bar->color = static_cast<int>(i) == best ? bestColor : barColor;
   }
-  chart.summary->SetText(bestValue ? "Best " + Figure(metric, mode_, *bestValue) + "    Last " +
-                                         Figure(metric, mode_, *lastValue)
-                                   : std::string("\xE2\x80\x94"));
+  if (bestValue) {
+    chart.summary->SetComposedText(
+        [best = Figure(metric, mode_, *bestValue), last = Figure(metric, mode_, *lastValue)] {
+          return engine::TrFormat("Best {best}    Last {last}", fmt::arg("best", best),
+                                  fmt::arg("last", last));
+        });
+  } else {
+    chart.summary->SetRawText("\xE2\x80\x94");
+  }
 }
 
 void ProgressView::Inspect(nlohmann::ordered_json& out) const {

@@ -7,9 +7,11 @@
 
 #include "accounts/user_profile.h"
 #include "data/db_manager.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/required_references.h"
+#include "engine/tr.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/utf.h"
@@ -48,7 +50,11 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
   LoadMore->SetActive(false);
   // A player with no entry yet: the local record stands in, without a rank.
   if (entry.Rank < 1 && entry.IsMine()) return LoadMineDefaultEntry(type);
-  Rank->SetText(entry.Rank >= 1 ? entry.RankSuffix() : "N/A");
+  if (entry.Rank >= 1) {
+    Rank->SetComposedText([rank = entry.Rank] { return services::OrdinalRank(rank); });
+  } else {
+    Rank->SetText("N/A");
+  }
   SetName(entry.Username, entry.IsMine() ? kYou : "");
   ProfilePic->texture = ProfilePicture(AvatarIndex(entry.Extra));
   const auto& icons = GameManager::Instance ? GameManager::Instance->RankIcons
@@ -62,8 +68,11 @@ void LeaderboardCell::UpdateLeaderboardCell(const services::LeaderboardEntry& en
     Show(Rank, true);
     Show(RankIcon, false);
   }
-  Score->SetText(type != 0 ? "Best Score \n" + std::to_string(entry.Score)
-                           : "Best Time\n" + GameManager::FormatTime(entry.Score, true));
+  Score->SetComposedText([type, score = entry.Score] {
+    return type != 0 ? engine::TrFormat("Best Score \n{score}", fmt::arg("score", score))
+                     : engine::TrFormat("Best Time\n{time}",
+                                        fmt::arg("time", GameManager::FormatTime(score, true)));
+  });
 }
 
 void LeaderboardCell::LoadMineDefaultEntry(int type) {
@@ -97,14 +106,17 @@ bool LeaderboardCell::showsLoadMore() const {
 
 void LeaderboardCell::SetName(const std::string& name, const std::string& suffix) {
   fullName_ = name;
-  nameSuffix_ = suffix;
+  suffixSource_ = suffix;
   fittedWidth_ = -1;
   FitName();
 }
 
 // The row's width is known once the list has laid it out.
 void LeaderboardCell::Update(float) {
-  if (Name->transform().rect().w != fittedWidth_) FitName();
+  if (Name->transform().rect().w != fittedWidth_ ||
+      engine::Engine::Current()->translator().version() != fittedLanguage_) {
+    FitName();
+  }
 }
 
 // Long names shrink, down to a point, and are then cut with an ellipsis (the " (YOU)" mark
@@ -112,7 +124,9 @@ void LeaderboardCell::Update(float) {
 void LeaderboardCell::FitName() {
   if (baseNameSize_ <= 0) baseNameSize_ = Name->fontSize();
   Name->SetFontSize(baseNameSize_);
-  Name->SetText(fullName_ + nameSuffix_);
+  fittedLanguage_ = engine::Engine::Current()->translator().version();
+  nameSuffix_ = suffixSource_.empty() ? suffixSource_ : std::string(engine::Tr(suffixSource_));
+  Name->SetRawText(fullName_ + nameSuffix_);
   const float width = Name->transform().rect().w;
   if (width <= 0) return;
   fittedWidth_ = width;
@@ -125,7 +139,7 @@ void LeaderboardCell::FitName() {
     std::string cut;
     for (char32_t c : chars)
       engine::AppendUtf8(cut, c);
-    Name->SetText(cut + "\u2026" + nameSuffix_);
+    Name->SetRawText(cut + "\u2026" + nameSuffix_);
   }
 }
 

@@ -48,7 +48,9 @@ class LeaderboardCell : public engine::Component {
   void SetName(const std::string& name, const std::string& suffix);
   void FitName();
   std::string fullName_;
-  std::string nameSuffix_;
+  std::string suffixSource_;  // the mark in English
+  std::string nameSuffix_;    // and as shown
+  unsigned fittedLanguage_ = 0;
   float baseNameSize_ = 0;
   float fittedWidth_ = -1;
 };

@@ -40,7 +40,7 @@ std::string Counting::Show(int value) const {
 void Counting::JustUpdateText(int value, bool isTime) {
   IsTimeFormat = isTime;
   _value = value;
-  if (Text != nullptr) Text->SetText(isTime ? FormatTime(value) : std::to_string(value));
+  if (Text != nullptr) Text->SetRawText(isTime ? FormatTime(value) : std::to_string(value));
 }
 
 void Counting::StartTextCounting(int value, bool isTime) {
@@ -70,7 +70,7 @@ engine::Task<> Counting::CountText(int newValue) {
   int figure = previous;
   while (figure != newValue) {
     figure = step > 0 ? std::min(figure + step, newValue) : std::max(figure + step, newValue);
-    if (Text != nullptr) Text->SetText(Show(figure));
+    if (Text != nullptr) Text->SetRawText(Show(figure));
     co_await engine::WaitForSeconds(pause);
   }
   _value = newValue;

@@ -27,7 +27,7 @@ void KeyHints::Update(float) {
   int number = 0;
   for (const Hint& h : hints) {
     const bool numbered = shown_ && h.cell->activeSelf() && number < 8;
-    if (numbered) h.label->SetText(kDigits[number++]);
+    if (numbered) h.label->SetRawText(kDigits[number++]);
     if (h.badge->activeSelf() != numbered) h.badge->SetActive(numbered);
   }
 }

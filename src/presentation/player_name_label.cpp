@@ -9,7 +9,7 @@ void PlayerNameLabel::Update(float) {
   if (label == nullptr || GameManager::Instance == nullptr || !GameManager::Instance->myPlayerData)
     return;
   // The view shares the record map, so the name is current; an unchanged text costs nothing.
-  label->SetText(GameManager::Instance->myPlayerData->GetPlayerName());
+  label->SetRawText(GameManager::Instance->myPlayerData->GetPlayerName());
 }
 
 }  // namespace tintrix

@@ -20,7 +20,7 @@ using tween::Ease;
 // ---- ButtonEvent ----
 
 void ButtonEvent::Awake() {
-  OgString = ButtonText->text();
+  OgString = ButtonText->sourceText();
   if (DisableOnStart) UpdateButtonStatus(false);
 }
 

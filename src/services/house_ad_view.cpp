@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/inspect.h"
+#include "engine/tr.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -38,10 +39,11 @@ GameObject& Box(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size
   return o;
 }
 
+// The advert's own words come as they are; the view's words arrive translated.
 engine::Text& Words(GameObject* parent, const std::string& name, const std::string& text, Vec2 pos,
                     Vec2 size, float fontSize, Color color, bool bold) {
   engine::Text& t = Box(parent, name, pos, size).AddComponent<engine::Text>();
-  t.SetText(text);
+  t.SetRawText(text);
   t.SetFontSize(fontSize);
   t.color = color;
   t.bold = bold;
@@ -114,7 +116,8 @@ void HouseAdView::BuildBanner(const HouseAdLook& look) {
   Words(&root, "Title", creative_.title, {40, 28}, {700, 60}, 44, ink, true);
   Words(&root, "Text", creative_.text, {40, -32}, {700, 60}, 32, ink.WithAlpha(0.8f), false);
   RectTransform& badge =
-      Words(&root, "Badge", "Ad", {-50, 0}, {80, 50}, 28, ink.WithAlpha(0.6f), true).transform();
+      Words(&root, "Badge", engine::Tr("Ad"), {-50, 0}, {80, 50}, 28, ink.WithAlpha(0.6f), true)
+          .transform();
   badge.anchorMin = badge.anchorMax = {1, 0.5f};
 }
 
@@ -138,8 +141,8 @@ void HouseAdView::Build(const HouseAdLook& look) {
   picture.preserveAspect = true;
   picture.raycastTarget = false;
 
-  Words(&root, "Badge", creative_.rewarded ? "Reward" : "Ad", {-380, 860}, {200, 70}, 36,
-        ink.WithAlpha(0.7f), true);
+  Words(&root, "Badge", engine::Tr(creative_.rewarded ? "Reward" : "Ad"), {-380, 860}, {200, 70},
+        36, ink.WithAlpha(0.7f), true);
   Words(&root, "Title", creative_.title, {0, -100}, {900, 200}, 76, ink, true);
   Words(&root, "Text", creative_.text, {0, -290}, {860, 200}, 44, ink.WithAlpha(0.85f), false);
 
@@ -213,9 +216,12 @@ void HouseAdView::ShowStatus(double duration) {
   if (key == shownStatus_) return;
   shownStatus_ = key;
   if (creative_.rewarded) {
-    status_->SetText(rewardEarned_ ? "Reward earned" : "Reward in " + std::to_string(left) + " s");
+    status_->SetRawText(rewardEarned_
+                            ? engine::Tr("Reward earned")
+                            : engine::TrFormat("Reward in {seconds} s", fmt::arg("seconds", left)));
   } else {
-    status_->SetText(left > 0 ? "Close in " + std::to_string(left) + " s" : "");
+    status_->SetRawText(
+        left > 0 ? engine::TrFormat("Close in {seconds} s", fmt::arg("seconds", left)) : "");
   }
 }
 

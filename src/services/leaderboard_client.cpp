@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/tr.h"
 #include "services/backend_request.h"
 #include "services/backend_session.h"
 
@@ -79,15 +80,16 @@ void Fail(const LeaderboardClient::ErrorCallback& onError, const BackendAnswer& 
 }  // namespace
 
 std::string OrdinalRank(int rank) {
-  const char* suffix = "th";
+  std::string form = "{rank}th";
   if (rank % 10 == 1 && rank % 100 != 11) {
-    suffix = "st";
+    form = "{rank}st";
   } else if (rank % 10 == 2 && rank % 100 != 12) {
-    suffix = "nd";
+    form = "{rank}nd";
   } else if (rank % 10 == 3 && rank % 100 != 13) {
-    suffix = "rd";
+    form = "{rank}rd";
   }
-  return std::to_string(rank) + suffix;
+  // A count form, so a language's plural rule can set first place apart ("1er" beside "21e").
+  return engine::TrPluralFormat(form, form, rank, fmt::arg("rank", rank));
 }
 
 std::string LeaderboardEntry::RankSuffix() const {

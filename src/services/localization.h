@@ -5,8 +5,8 @@
 
 namespace services {
 
-// The localization package: the languages the game offers and the one the player chose, kept in
-// the preference store. The game's texts are English; other languages plug in here.
+// The languages the game offers and the one the player chose, kept in the preference store and
+// handed to the engine's translator, which shows every text in it.
 class Localization {
  public:
   struct Locale {
@@ -17,8 +17,10 @@ class Localization {
 
   static const std::vector<Locale>& Available();
   static const Locale& Selected();
-  // Unknown codes are ignored; the choice persists.
+  // Unknown codes are ignored; the choice persists and shows at once.
   static void Select(const std::string& code);
+  // At launch: reads every catalogue (a switch then reads no file) and shows the stored choice.
+  static void ApplySaved();
 };
 
 }  // namespace services

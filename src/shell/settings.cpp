@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/inspect.h"
 #include "engine/required_references.h"
+#include "engine/tr.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -41,9 +42,11 @@ void Menu() {
 }  // namespace
 
 void Settings::Awake() {
-  gameVersion->SetText("Version: " + engine::Application::version());
+  gameVersion->SetComposedText([version = engine::Application::version()] {
+    return engine::TrFormat("Version: {version}", fmt::arg("version", version));
+  });
   leaderboardManager = engine::Engine::Current()->world().FindComponent<LeaderboardManager>();
-  languageLabel->SetText(services::Localization::Selected().name);
+  languageLabel->SetRawText(services::Localization::Selected().name);
 }
 
 void Settings::OnEnable() {
@@ -106,8 +109,13 @@ void Settings::NextLanguage() {
   std::size_t i = 0;
   while (i < all.size() && all[i].code != current.code)
     ++i;
-  services::Localization::Select(all[(i + 1) % all.size()].code);
-  languageLabel->SetText(services::Localization::Selected().name);
+  SelectLanguage(all[(i + 1) % all.size()].code);
+}
+
+void Settings::SelectLanguage(std::string code) {
+  services::Localization::Select(code);
+  // Its own name, never translated.
+  languageLabel->SetRawText(services::Localization::Selected().name);
   UpdateLanguage();
 }
 
@@ -166,7 +174,9 @@ void Settings::ExportMyData() {
     NoticePanel* n = NoticePanel::Instance;
     if (!error.empty() || paths.empty()) {
       engine::Debug::LogError("Export failed: " + error);
-      if (n != nullptr) n->UpdatePanel(true, true, "Export failed: " + error);
+      if (n != nullptr)
+        n->UpdatePanelComposed(
+            true, true, engine::TrFormat("Export failed: {error}", fmt::arg("error", error)));
       return;
     }
     std::string list;
@@ -174,7 +184,10 @@ void Settings::ExportMyData() {
       list += (list.empty() ? "" : "\n") + p;
     engine::Clipboard::Set(list);
     engine::Debug::Log("Exported the history to " + list);
-    if (n != nullptr) n->UpdatePanel(true, true, "Your data is in:\n" + list + "\n(copied)");
+    if (n != nullptr)
+      n->UpdatePanelComposed(
+          true, true,
+          engine::TrFormat("Your data is in:\n{files}\n(copied)", fmt::arg("files", list)));
   });
 }
 
@@ -199,6 +212,8 @@ void Settings::DescribeOperations(engine::OperationTable& ops) {
   ops.Add("UpdateVibration", this, &Settings::UpdateVibration);
   ops.Add("UpdateNotification", this, &Settings::UpdateNotification);
   ops.Add("UpdateLanguage", this, &Settings::UpdateLanguage);
+  ops.Add("NextLanguage", this, &Settings::NextLanguage);
+  ops.Add("SelectLanguage", this, &Settings::SelectLanguage);
   ops.Add("OpenCredits", this, &Settings::OpenCredits);
   ops.Add("OpenAboutGame", this, &Settings::OpenAboutGame);
   ops.Add("OpenLeaderboardPanel", this, &Settings::OpenLeaderboardPanel);
@@ -227,14 +242,20 @@ void Permissions::Start() {
 }
 
 void ShareGame::Awake() {
-  message_ =
+  ComposeMessage();
+}
+
+// In the language of the moment the player shares.
+void ShareGame::ComposeMessage() {
+  message_ = engine::TrFormat(
       "Put your brain to the test! Try 'Tintrix Effect' and see how sharp your mind really is! "
-      "Download now: " +
-      StaticStrings::RateUs;
+      "Download now: {link}",
+      fmt::arg("link", StaticStrings::RateUs));
 }
 
 void ShareGame::Share() {
-  const std::string told = services::PlatformServices::Share(message_, "Share via");
+  ComposeMessage();
+  const std::string told = services::PlatformServices::Share(message_, engine::Tr("Share via"));
   if (!told.empty() && confirmation != nullptr)
     confirmation->ShowMessage(told, engine::Color::White());
 }

@@ -59,6 +59,8 @@ class Settings : public engine::Component {
   void UpdateNotification(bool value);
   void UpdateLanguage();
   void NextLanguage();
+  // One of the offered codes (en, de, fr, es, pt, it, nl); others leave the choice as it is.
+  void SelectLanguage(std::string code);
   void OpenCredits(bool status);
   void OpenAboutGame(bool status);
   void OpenLeaderboardPanel(bool status);
@@ -109,6 +111,7 @@ class ShareGame : public engine::Component {
   void Awake() override;
 
  private:
+  void ComposeMessage();
   std::string message_;
 };
 

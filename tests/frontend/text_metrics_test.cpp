@@ -24,6 +24,23 @@ TEST_F(FrontendTest, RealFontMeasuresAreInstalledAndScaleLinearly) {
   }
 }
 
+// The letters of the game's languages (German, French, Spanish, Portuguese, Italian, Dutch) and
+// their punctuation: each has a glyph of its own in both weights, so none is drawn as a box.
+TEST_F(FrontendTest, TheGameFontsDrawEveryLetterOfTheGamesLanguages) {
+  const std::u32string letters =
+      U"äöüßÄÖÜ éèêëàâçîïôûùÿœæÉÈÊÀÂÇÎÔÛŒ ñáíóúü¿¡ÑÁÍÓÚ õãõâêôçÕÃ ìòÌÒ «»º°ª–…’";
+  ASSERT_NE(fonts_, nullptr);
+  for (bool bold : {false, true}) {
+    TTF_Font* font = fonts_->Get(48, bold);
+    ASSERT_NE(font, nullptr) << "fonts-dejavu-core is missing";
+    for (char32_t c : letters) {
+      if (c == U' ') continue;
+      EXPECT_TRUE(TTF_GlyphIsProvided32(font, c))
+          << "U+" << std::hex << static_cast<unsigned>(c) << (bold ? " bold" : "");
+    }
+  }
+}
+
 TEST_F(FrontendTest, LayoutPlacesCharactersByTheFontsAdvances) {
   GameObject& o = engine_.world().CreateObject("Label", canvas_);
   o.transform().SetFixed({0, 0}, {2000, 200});

@@ -162,9 +162,40 @@ TEST_F(SettingsTest, NotificationsOffIsStoredAtOnce) {
 }
 
 TEST_F(SettingsTest, LanguageChoiceIsLoggedAndKept) {
+  const engine::Text& caption = *engine_.world()
+                                     .FindByPath("SettingsCanvas/Layer/Box/LanguageCaption")
+                                     ->GetComponent<engine::Text>();
   settings().NextLanguage();
   EXPECT_TRUE(engine_.log().Contains("Language Changed"));
+  EXPECT_EQ(engine_.prefs().GetString("Locale"), "de");
+  EXPECT_EQ(settings().languageLabel->text(), "Deutsch");
+  EXPECT_EQ(caption.text(), "Sprache");  // the screen built in English follows at once
+  const std::vector<std::string> names = {"Français", "Español",    "Português",
+                                          "Italiano", "Nederlands", "English"};
+  for (const std::string& name : names) {
+    settings().NextLanguage();
+    EXPECT_EQ(settings().languageLabel->text(), name);
+  }
   EXPECT_EQ(engine_.prefs().GetString("Locale"), "en");
+  EXPECT_EQ(caption.text(), "Language");
+}
+
+TEST(LanguageAtLaunch, TheStoredChoiceShowsFromTheFirstFrame) {
+  engine::Engine engine(TestOptions());
+  tween::Install(engine);
+  engine.prefs().SetString("Locale", "it");
+  scenes::RegisterScenes(engine);
+  engine.world()
+      .CreateObject("DBManager")
+      .AddComponent<DBManager>()
+      .UpdatePlayerData("Id_1", 0, "Player_1", 0, 1, 99999);
+  engine.LoadSceneNow(1);
+  engine.Step(0.01);
+  const engine::GameObject* caption =
+      engine.world().FindByPath("SettingsCanvas/Layer/Box/LanguageCaption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->GetComponent<engine::Text>()->text(), "Lingua");
+  EXPECT_EQ(engine.world().FindComponent<Settings>()->languageLabel->text(), "Italiano");
 }
 
 TEST_F(SettingsTest, SignOutAndDeleteOpenThePromptWithTheirTexts) {

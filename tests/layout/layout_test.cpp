@@ -1,5 +1,5 @@
-// Every screen of the game, laid out with the real fonts on each phone shape (and, as languages
-// arrive, in each language): no label's text may run out of its box or into a sibling's.
+// Every screen of the game, laid out with the real fonts on each phone shape and in each language:
+// no label's text may run out of its box or into a sibling's, and no text may miss the catalogue.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "accounts/user_profile.h"
 #include "ads/rate_us.h"
 #include "data/db_manager.h"
+#include "data/notice_panel.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
@@ -18,6 +19,7 @@
 #include "gameplay/in_game_setting.h"
 #include "gameplay/watch_ad.h"
 #include "layout_check.h"
+#include "scenes/persistent_objects.h"
 #include "scenes/scenes.h"
 #include "services/localization.h"
 #include "shell/game_manager.h"
@@ -150,6 +152,26 @@ const std::vector<Screen>& Screens() {
          g.Seconds(0.6);
        }},
       {"Settings", [](Game& g) { g.Click("MenuCanvas/Content/BottomBar/SettingsButton"); }},
+      {"AccountPanels",
+       [](Game& g) {
+         scenes::EnsureLoginPanels(g.engine().world());  // the loader scene builds them
+         g.Click("MenuCanvas/Content/BottomBar/SettingsButton");
+         g.Click("SettingsCanvas/Layer/Box/AccountButton");
+       }},
+      {"AccountEmail",
+       [](Game& g) {
+         scenes::EnsureLoginPanels(g.engine().world());
+         g.Click("MenuCanvas/Content/BottomBar/SettingsButton");
+         g.Click("SettingsCanvas/Layer/Box/AccountButton");
+         g.Click("AccountCanvas/Panels/Box/FirstPanel/EmailButton");
+       }},
+      {"SignInNotice",
+       [](Game& g) {
+         // The longest of the account notices.
+         tintrix::NoticePanel::Instance->UpdatePanel(true, true,
+                                                     "Missing Third party access token");
+         g.Seconds(0.6);
+       }},
       {"Credits",
        [](Game& g) {
          g.Click("MenuCanvas/Content/BottomBar/SettingsButton");
@@ -206,6 +228,12 @@ TEST_P(LayoutTest, NoTextRunsOutOfItsBoxOrIntoASibling) {
     EXPECT_TRUE(faults.empty()) << screen.name << " at " << c.size.width << "x" << c.size.height
                                 << " in " << locale.code << ":\n"
                                 << Describe(faults);
+    std::string missed;
+    for (const std::string& text : game.engine().translator().missed())
+      missed += "  \"" + text + "\"\n";
+    EXPECT_TRUE(missed.empty()) << screen.name << " in " << locale.code
+                                << " shows texts its catalogue lacks:\n"
+                                << missed;
   }
 }
 

@@ -28,6 +28,7 @@
 #include "scenes/scenes.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
+#include "shell/settings.h"
 #include "tween/shortcuts.h"
 
 namespace {
@@ -41,6 +42,7 @@ struct Case {
   const char* name;
   Script script;
   bool draw;
+  const char* language = "en";  // switched to, as the settings do, before the warm-up
 };
 
 constexpr int kCountedFrames = 1000;
@@ -185,6 +187,10 @@ class SteadyFrames : public ::testing::TestWithParam<Case> {
 TEST_P(SteadyFrames, AllocateNothing) {
   for (int i = 0; i < 400; ++i)
     Frame(/*event=*/true);  // past the menu's first title wave
+  if (std::string(GetParam().language) != "en") {
+    engine_->world().FindComponent<tintrix::Settings>()->SelectLanguage(GetParam().language);
+    Frame(/*event=*/true);
+  }
   RunScript(/*warmUp=*/true);
   counting_ = true;
   frame_ = 0;
@@ -198,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
                          ::testing::Values(Case{"Menu", Script::Menu, false},
                                            Case{"Panels", Script::Panels, false},
                                            Case{"Speed", Script::Speed, false},
-                                           Case{"Survival", Script::Survival, false}),
+                                           Case{"Survival", Script::Survival, false},
+                                           Case{"PanelsInGerman", Script::Panels, false, "de"},
+                                           Case{"SurvivalInFrench", Script::Survival, false, "fr"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The same with every frame drawn to an offscreen target by SDL's software renderer.

@@ -68,9 +68,9 @@ void InputField::OnDisable() {
 void InputField::Refresh() {
   if (textComponent != nullptr) {
     if (password) {
-      textComponent->SetText(std::string(static_cast<std::size_t>(Utf16Length(text_)), '*'));
+      textComponent->SetRawText(std::string(static_cast<std::size_t>(Utf16Length(text_)), '*'));
     } else {
-      textComponent->SetText(text_);
+      textComponent->SetRawText(text_);
     }
   }
   if (placeholder != nullptr) placeholder->SetActive(text_.empty());

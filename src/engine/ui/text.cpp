@@ -25,9 +25,68 @@ const TextMetrics& Text::DefaultMetrics() {
   return metrics;
 }
 
-void Text::SetText(std::string_view text) {
-  if (text == text_) return;
+namespace {
+bool HasLetter(std::string_view text) {
+  for (char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void Text::SetText(std::string_view source) {
+  if (!HasLetter(source)) {
+    SetRawText(source);
+    return;
+  }
+  if (translated_ && source == source_) {
+    FollowLanguage();
+    return;
+  }
+  compose_ = nullptr;
+  source_.assign(source);
+  translated_ = true;
+  Engine* engine = Engine::Current();
+  language_ = engine != nullptr ? engine->translator().version() : 0;
+  text_.assign(engine != nullptr ? engine->translator().Translate(source_) : source_.c_str());
+  dirty_ = true;
+}
+
+void Text::SetRawText(std::string_view text) {
+  compose_ = nullptr;
+  if (!translated_ && text == text_) return;
+  translated_ = false;
+  source_.clear();
   text_.assign(text);
+  dirty_ = true;
+}
+
+void Text::SetComposedText(std::function<std::string()> compose) {
+  SetRawText(compose ? compose() : std::string());
+  compose_ = std::move(compose);
+  Engine* engine = Engine::Current();
+  language_ = engine != nullptr ? engine->translator().version() : 0;
+}
+
+const std::string& Text::text() const {
+  FollowLanguage();
+  return text_;
+}
+
+void Text::FollowLanguage() const {
+  if (!translated_ && !compose_) return;
+  Engine* engine = Engine::Current();
+  if (engine == nullptr || engine->translator().version() == language_) return;
+  language_ = engine->translator().version();
+  if (compose_) {
+    std::string shown = compose_();
+    if (shown == text_) return;
+    text_ = std::move(shown);
+  } else {
+    const char* shown = engine->translator().Translate(source_);
+    if (shown == text_) return;
+    text_.assign(shown);
+  }
   dirty_ = true;
 }
 
@@ -43,6 +102,7 @@ void Text::ForceMeshUpdate() {
 }
 
 const TextInfo& Text::textInfo() {
+  FollowLanguage();
   if (dirty_ || transform().size() != laidOutSize_) Layout();
   return info_;
 }
@@ -113,6 +173,7 @@ bool ConsumeTag(std::string_view text, std::size_t& i, std::vector<Color>& color
 }  // namespace
 
 std::string Text::parsedText() const {
+  FollowLanguage();
   std::string out;
   std::vector<Color> colors;
   int bold = 0;
@@ -314,7 +375,7 @@ void Text::Layout() {
 
 void Text::Inspect(nlohmann::ordered_json& out) const {
   Graphic::Inspect(out);
-  out["text"] = text_;
+  out["text"] = text();
   out["fontSize"] = fontSize_;
   if (maxVisibleCharacters >= 0) out["maxVisibleCharacters"] = maxVisibleCharacters;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,19 @@ struct TextInfo {
 class Text : public Graphic {
   ENGINE_COMPONENT(Text, Graphic)
  public:
-  const std::string& text() const { return text_; }
-  void SetText(std::string_view text);
+  // What the label shows: the source text in the current language, or a raw text as set.
+  const std::string& text() const;
+  // What was set: the English source text (the catalogue key) or the raw text.
+  const std::string& sourceText() const { return translated_ ? source_ : text_; }
+  // A text of the game, in English: shown in the current language, and again on each switch.
+  // Texts without a letter (figures, symbols) are shown as they are.
+  void SetText(std::string_view source);
+  // Shown exactly as given, never looked up: names, figures, texts already translated.
+  void SetRawText(std::string_view text);
+  // A text composed in the current language (names and figures in a translated phrase, see
+  // engine/tr.h): `compose` runs now and again after each switch of language. It should capture
+  // values, not objects that may go before the label.
+  void SetComposedText(std::function<std::string()> compose);
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
   TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -80,11 +92,17 @@ class Text : public Graphic {
 
  private:
   void Layout();
+  // Re-translates the source text when the language changed since it was last looked up.
+  void FollowLanguage() const;
 
-  std::string text_;
+  std::string source_;
+  bool translated_ = false;
+  std::function<std::string()> compose_;
+  mutable unsigned language_ = 0;  // the translator's version the shown text belongs to
+  mutable std::string text_;
   float fontSize_ = 48;
   TextInfo info_;
-  bool dirty_ = true;
+  mutable bool dirty_ = true;
   Vec2 laidOutSize_{-1, -1};
   Vec2 blockSize_;
   std::vector<std::size_t> lineStarts_;  // scratch, reused
