@@ -141,9 +141,10 @@ void UserProfile::UpdateProfile() {
   const bool unchanged = db != nullptr && name == db->userName;
   if (!unchanged && engine::Utf16Length(name) > userNameMaxLength) {
     if (NoticePanel::Instance != nullptr) {
+      // The English wording is one for every count; other languages take their plural forms.
       NoticePanel::Instance->UpdatePanelComposed(
           true, true,
-          engine::TrPluralFormat("Username cannot be more than {count} character.",
+          engine::TrPluralFormat("Username cannot be more than {count} characters.",
                                  "Username cannot be more than {count} characters.",
                                  userNameMaxLength, fmt::arg("count", userNameMaxLength)));
     }

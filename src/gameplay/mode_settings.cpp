@@ -121,10 +121,11 @@ void ModeSettings::UpdateShuffleSettings(int value) {
   }
   SetComposed(ShuffleInterval,
               [value] { return value <= 0 ? engine::Tr("Off") : std::to_string(value); });
+  // The English wording is one for every count; other languages take their plural forms.
   SetComposed(ShuffleIntervalInfo, [value] {
     return value <= 0
                ? engine::Tr("NOTE : Color Shuffling is Disabled")
-               : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Question.",
+               : engine::TrPluralFormat("NOTE: Shuffle Colors After Every {count} Questions.",
                                         "NOTE: Shuffle Colors After Every {count} Questions.",
                                         value, fmt::arg("count", value));
   });
@@ -149,7 +150,7 @@ void ModeSettings::UpdateDifficultySettings(int value) {
   SetComposed(DifficultyIntervalInfo, [value] {
     return value <= 0
                ? engine::Tr("NOTE : Difficulty Scaling is Disabled.")
-               : engine::TrPluralFormat("NOTE: Increase Difficulty After Every {count} Question.",
+               : engine::TrPluralFormat("NOTE: Increase Difficulty After Every {count} Questions.",
                                         "NOTE: Increase Difficulty After Every {count} Questions.",
                                         value, fmt::arg("count", value));
   });

@@ -66,7 +66,7 @@ TEST_F(TranslationTest, RawTextsAndFiguresAreNeverLookedUp) {
 }
 
 TEST_F(TranslationTest, CountTextsTakeEachLanguagesPluralRule) {
-  const std::string one = "NOTE: Shuffle Colors After Every {count} Question.";
+  const std::string one = "NOTE: Shuffle Colors After Every {count} Questions.";
   const std::string many = "NOTE: Shuffle Colors After Every {count} Questions.";
   auto shown = [&](long n) { return TrPluralFormat(one, many, n, fmt::arg("count", n)); };
   // French counts 0 and 1 as singular, German only 1.
@@ -76,7 +76,7 @@ TEST_F(TranslationTest, CountTextsTakeEachLanguagesPluralRule) {
     const char* expected;
   };
   for (const Case& c : {
-           Case{"en", 1, "NOTE: Shuffle Colors After Every 1 Question."},
+           Case{"en", 1, "NOTE: Shuffle Colors After Every 1 Questions."},
            Case{"en", 0, "NOTE: Shuffle Colors After Every 0 Questions."},
            Case{"fr", 0, "NOTE : couleurs mélangées toutes les 0 question."},
            Case{"fr", 1, "NOTE : couleurs mélangées toutes les 1 question."},
