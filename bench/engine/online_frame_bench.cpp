@@ -5,6 +5,7 @@
 #include "data/db_manager.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "game_bench_setup.h"
 #include "leaderboards/leaderboard_cell.h"
 #include "leaderboards/leaderboard_manager.h"
 #include "malloc_counter.h"
@@ -19,22 +20,8 @@ namespace {
 // Allocations of the benchmark's thread while a benchmark runs, counted at malloc.
 steady::MallocCounter counter;
 
-engine::Engine::Options Quiet() {
-  engine::Engine::Options o;
-  o.seed = 1;
-  o.echoLog = false;
-  o.httpWorkers = 1;
-  o.autosaveSeconds = 0;
-  return o;
-}
-
-void EnterGameScene(engine::Engine& e) {
-  tween::Install(e);
-  scenes::RegisterScenes(e);
-  auto& db = e.world().CreateObject("DBManager").AddComponent<tintrix::DBManager>();
-  db.UpdatePlayerData("Id_1", 0, "Bench", 0, 1, 99999);
-  e.LoadSceneNow(1);
-}
+using bench::EnterGameScene;
+using bench::Quiet;
 
 void Measure(benchmark::State& state, engine::Engine& e) {
   counter.Arm(false);

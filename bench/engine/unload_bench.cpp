@@ -4,18 +4,11 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "game_bench_setup.h"
 
 namespace {
 
-engine::Engine::Options Quiet() {
-  engine::Engine::Options o;
-  o.seed = 1;
-  o.echoLog = false;
-  o.httpWorkers = 1;
-  o.autosaveSeconds = 0;
-  return o;
-}
-
+using bench::Quiet;
 class Marker : public engine::Component {
   ENGINE_COMPONENT(Marker, engine::Component)
 };
