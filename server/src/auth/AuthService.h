@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "auth/RateLimiter.h"
+#include "core/RateLimiter.h"
 #include "crypto/AccessTokens.h"
 #include "tintrix/server/Config.h"
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
+#include "core/RateLimiter.h"
 #include "http/Response.h"
 #include "tintrix/server/Config.h"
 
@@ -17,7 +14,7 @@ namespace tintrix::server {
 // sees them and cannot slow the others down. Kept in memory, per server process.
 class WriteBudget {
  public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  using Clock = RateLimiter::Clock;
 
   explicit WriteBudget(const WriteBudgetConfig& config,
                        Clock clock = std::chrono::steady_clock::now);
@@ -27,15 +24,7 @@ class WriteBudget {
   std::optional<Response> Spend(const std::string& uid);
 
  private:
-  struct Bucket {
-    double tokens;
-    std::chrono::steady_clock::time_point updated;
-  };
-
-  WriteBudgetConfig config_;
-  Clock clock_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, Bucket> buckets_;
+  RateLimiter buckets_;
 };
 
 }  // namespace tintrix::server

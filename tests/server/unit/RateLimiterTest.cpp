@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "auth/RateLimiter.h"
+#include "core/RateLimiter.h"
 
 namespace tintrix::server {
 namespace {

@@ -1,37 +1,37 @@
-#include "auth/RateLimiter.h"
+#include "core/RateLimiter.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tintrix::server {
 
+RateLimiter::RateLimiter(double capacity, double perSecond, Clock clock)
+    : capacity_(capacity), perSecond_(perSecond), clock_(std::move(clock)) {}
+
 RateLimiter::RateLimiter(int perMinute, Clock clock)
-    : perMinute_(perMinute), clock_(std::move(clock)) {}
+    : RateLimiter(perMinute, perMinute / 60.0, std::move(clock)) {}
 
 bool RateLimiter::Allow(const std::string& key, int& retryAfterSeconds) {
   retryAfterSeconds = 0;
-  if (perMinute_ <= 0) return true;
+  if (perSecond_ <= 0) return true;
   const auto now = clock_();
-  const double capacity = perMinute_;
-  const double perSecond = perMinute_ / 60.0;
   std::lock_guard lock(mutex_);
   if (buckets_.size() > 100000) {
     // Forget the buckets that have refilled; they hold no information.
     std::erase_if(buckets_, [&](const auto& entry) {
       const double elapsed = std::chrono::duration<double>(now - entry.second.updated).count();
-      return entry.second.tokens + elapsed * perSecond >= capacity;
+      return entry.second.tokens + elapsed * perSecond_ >= capacity_;
     });
   }
-  auto [it, created] = buckets_.try_emplace(key, Bucket{capacity, now});
-  Bucket& bucket = it->second;
+  Bucket& bucket = buckets_.try_emplace(key, Bucket{capacity_, now}).first->second;
   const double elapsed = std::chrono::duration<double>(now - bucket.updated).count();
-  bucket.tokens = std::min(capacity, bucket.tokens + elapsed * perSecond);
+  bucket.tokens = std::min(capacity_, bucket.tokens + elapsed * perSecond_);
   bucket.updated = now;
   if (bucket.tokens >= 1.0) {
     bucket.tokens -= 1.0;
     return true;
   }
-  retryAfterSeconds = static_cast<int>(std::ceil((1.0 - bucket.tokens) / perSecond));
+  retryAfterSeconds = std::max(1, static_cast<int>(std::ceil((1.0 - bucket.tokens) / perSecond_)));
   return false;
 }
 

@@ -8,12 +8,14 @@
 
 namespace tintrix::server {
 
-// Token buckets per key: up to `perMinute` attempts at once, refilled at perMinute per minute.
-// Kept in memory, per server process.
+// Token buckets per key: up to `capacity` attempts at once, refilled at `perSecond` (which may
+// be below one). Kept in memory, per server process.
 class RateLimiter {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+  RateLimiter(double capacity, double perSecond, Clock clock = std::chrono::steady_clock::now);
+  // Up to `perMinute` at once, refilled at perMinute per minute; 0 or less allows everything.
   explicit RateLimiter(int perMinute, Clock clock = std::chrono::steady_clock::now);
 
   // Takes one attempt; false (with the seconds until the next is allowed) when none is left.
@@ -25,7 +27,8 @@ class RateLimiter {
     std::chrono::steady_clock::time_point updated;
   };
 
-  int perMinute_;
+  double capacity_;
+  double perSecond_;
   Clock clock_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
