@@ -28,7 +28,8 @@ std::optional<StoredSession> Load(const std::filesystem::path& file);
 bool Save(const std::filesystem::path& file, const StoredSession& session);
 void Remove(const std::filesystem::path& file);
 
-// The same owner-only, atomic replacement for any small secret text (the messaging token).
+// The same owner-only, atomic replacement for any small secret text (the messaging token, the
+// kept Google sign-in).
 bool SaveText(const std::filesystem::path& file, const std::string& text);
 std::optional<std::string> LoadText(const std::filesystem::path& file);
 }  // namespace session_file
