@@ -63,6 +63,17 @@ const GlyphCache::Entry* GlyphCache::Get(const Key& key, std::uint64_t frame) {
   return e.texture != nullptr ? &e : nullptr;
 }
 
+const GlyphCache::Entry* GlyphCache::Keep(const Key& key, std::uint64_t frame) {
+  const Entry* e = Get(key, frame);
+  glyphs_.find(key)->second.kept = true;
+  return e;
+}
+
+void GlyphCache::ReleaseKept() {
+  for (auto& [key, e] : glyphs_)
+    e.kept = false;
+}
+
 bool GlyphCache::Place(Entry& e, const Key& key) {
   const int w = e.width + kGap, h = e.height + kGap;
   if (w > kLargestPage || h > kLargestPage) return false;
@@ -171,7 +182,7 @@ SDL_Texture* GlyphCache::ScaledTexture(const Entry& e) {
 void GlyphCache::Trim(std::uint64_t frame, std::uint64_t maxAge) {
   std::erase_if(glyphs_, [&](auto& kv) {
     const Entry& e = kv.second;
-    if (frame - e.lastUse <= maxAge) return false;
+    if (e.kept || frame - e.lastUse <= maxAge) return false;
     if (e.page >= 0) --pages_[static_cast<std::size_t>(e.page)]->glyphs;
     return true;
   });

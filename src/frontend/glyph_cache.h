@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -35,12 +36,16 @@ class GlyphCache {
     int baseline = 0;
     std::uint64_t lastUse = 0;
     int page = -1;
+    bool kept = false;  // made ahead for a label: kept until released, drawn or not
   };
 
   GlyphCache(SDL_Renderer* renderer, FontSet& fonts) : renderer_(renderer), fonts_(fonts) {}
 
   // The glyph; null when there is no font.
   const Entry* Get(const Key& key, std::uint64_t frame);
+  // The same, made ahead of its use: not trimmed until ReleaseKept.
+  const Entry* Keep(const Key& key, std::uint64_t frame);
+  void ReleaseKept();
   // The glyph's page as a second texture, made on first use, for copies that scale it. SDL's
   // software renderer maps a texture to its target anew, allocating, each time the texture goes
   // from scaled copies to one-to-one copies or back; a texture that does only one never does.
@@ -74,7 +79,9 @@ class GlyphCache {
 
   SDL_Renderer* renderer_;
   FontSet& fonts_;
-  std::unordered_map<Key, Entry, KeyHash> glyphs_;
+  // Entries dropped by a trim leave their memory to the next ones.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::unordered_map<Key, Entry, KeyHash> glyphs_{&pool_};
   std::vector<std::unique_ptr<Page>> pages_;  // null where a page was dropped
   std::vector<TextureHandle> retired_;
   std::size_t made_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 
 namespace frontend {
@@ -27,7 +28,9 @@ class SizeTracker {
     std::uint64_t changed = 0;
     std::uint64_t seen = 0;
   };
-  std::unordered_map<const void*, State> states_;
+  // Elements forgotten by a trim leave their memory to the next ones.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::unordered_map<const void*, State> states_{&pool_};
 };
 
 }  // namespace frontend

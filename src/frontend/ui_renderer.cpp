@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/particle_system.h"
+#include "engine/translator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -190,8 +191,11 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
     const auto* s = dynamic_cast<const engine::Selectable*>(&c);
     if (s != nullptr && s->targetGraphic != nullptr && s->isActiveAndEnabled()) {
       tints_.emplace_back(s->targetGraphic, s->currentTint());
+    } else if (auto* text = dynamic_cast<engine::Text*>(&c)) {
+      expected_.Note(*text);
     }
   });
+  expected_.Prepare(glyphs_, unit_, engine.translator(), software_, frame_);
 
   // Roots in sorting order, equal orders in creation order. An insertion sort: there are few
   // roots, and unlike std::stable_sort it needs no buffer, so the frame allocates nothing.

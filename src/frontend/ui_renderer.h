@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "frontend/draw_list.h"
+#include "frontend/expected_glyphs.h"
 #include "frontend/font_set.h"
 #include "frontend/glyph_cache.h"
 #include "frontend/shape_cache.h"
@@ -145,6 +146,7 @@ class UiRenderer {
   ShapeCache shapes_;
   UnderlayCache underlay_;
   SizeTracker sizes_;
+  ExpectedGlyphs expected_;
   std::uint64_t frame_ = 0;
   Stats stats_;
   DrawList list_;

@@ -93,11 +93,29 @@ void GameplayManager::Initialize(GameMode mode) {
   enableShuffle = so.enableShuffling;
   ShuffleColorProperties();
   UpdateCells(activeColors);
+  ExpectQuestionTexts();
   currentGameMode->ResetData();
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Game");
   recorder->BeginGame(mode, colorProperties);
   CheckNextQuestion();
   UpdateGameState(GameState::GameStart);
+}
+
+void GameplayManager::ExpectQuestionTexts() {
+  // The questions' words come at random: their glyphs are made now, at the game's start.
+  auto expect = [](engine::Text* label, const TextAnimate* animator,
+                   std::vector<std::string> texts) {
+    if (label == nullptr) return;
+    const auto [smallest, largest] =
+        animator != nullptr ? animator->ScaleRange() : std::pair{1.0f, 1.0f};
+    label->ExpectTexts(std::move(texts), smallest, largest);
+  };
+  std::vector<std::string> words;
+  words.reserve(colorProperties.size());
+  for (const ColorProperty& p : colorProperties)
+    words.push_back(p.colorName);
+  expect(ColorText, ColorTextAnimator, std::move(words));
+  expect(TypeText, TypeTextAnimator, {"Meaning", "Color"});
 }
 
 void GameplayManager::CheckNextQuestion() {

@@ -1,14 +1,18 @@
 #include "malloc_counter.h"
 
 #include <execinfo.h>
+#include <link.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #ifndef TINTRIX_NO_MALLOC_HOOKS
 // glibc's own entry points, reserved names by nature.
@@ -28,7 +32,6 @@ namespace {
 
 constexpr int kStackDepth = 12;
 constexpr int kStacksKept = 6;
-
 struct Stack {
   std::array<void*, kStackDepth> frames{};
   int depth = 0;
@@ -38,23 +41,98 @@ struct Stack {
 // Plain storage, written only by the armed thread inside the hooks.
 std::atomic<bool> armed{false};
 bool keep = false;
+bool byCaller = false;
 pthread_t armedThread;
 long counted = 0;
+long library = 0;
 std::array<Stack, kStacksKept> stacks;
 int stacksKept = 0;
 #ifndef TINTRIX_NO_MALLOC_HOOKS
 thread_local bool inHook = false;
 
-void Count(std::size_t size) {
+constexpr int kClassifyDepth = 24;
+constexpr int kRangesKept = 32;
+
+// Executable code of the program itself, or of the C/C++ runtimes, in address ranges taken
+// once before arming: the hooks must not call the loader (it may allocate or lock).
+struct CodeRange {
+  std::uintptr_t begin = 0;
+  std::uintptr_t end = 0;
+  bool program = false;
+};
+std::array<CodeRange, kRangesKept> ranges;
+int rangeCount = 0;
+
+bool IsRuntime(std::string_view name) {
+  for (std::string_view lib : {"/libc.so", "/libstdc++.so", "/libgcc_s.so", "/libm.so", "/ld-linux",
+                               "/libpthread.so", "/libdl.so"}) {
+    if (name.find(lib) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+int AddRanges(dl_phdr_info* info, std::size_t, void*) {
+  const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+  // The first object is the program; its name is empty.
+  const bool program = name.empty() && rangeCount == 0;
+  if (!program && !IsRuntime(name)) return 0;
+  for (int i = 0; i < info->dlpi_phnum && rangeCount < kRangesKept; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || (ph.p_flags & PF_X) == 0) continue;
+    const std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+    ranges[static_cast<std::size_t>(rangeCount++)] = {begin, begin + ph.p_memsz, program};
+  }
+  return 0;
+}
+
+enum class Code { Program, Runtime, Library };
+
+Code CodeAt(const void* address) {
+  const auto a = reinterpret_cast<std::uintptr_t>(address);
+  for (int i = 0; i < rangeCount; ++i) {
+    const CodeRange& r = ranges[static_cast<std::size_t>(i)];
+    if (a >= r.begin && a < r.end) return r.program ? Code::Program : Code::Runtime;
+  }
+  return Code::Library;
+}
+
+// Whether the allocation whose stack this is was made by the program: frame 0 is Count, frame 1
+// the hook; the first caller outside the runtimes decides. A stack that ends in the runtimes
+// counts as ours, so that nothing is let off unseen.
+bool OursByStack(void* const* frames, int depth) {
+  for (int f = 2; f < depth; ++f) {
+    const Code code = CodeAt(frames[f]);
+    if (code != Code::Runtime) return code == Code::Program;
+  }
+  return true;
+}
+
+// Not inlined, so that the stack's first two frames are always Count and the hook.
+[[gnu::noinline]] void Count(std::size_t size) {
   if (!armed.load(std::memory_order_relaxed) || inHook ||
       !pthread_equal(pthread_self(), armedThread)) {
     return;
   }
   inHook = true;
+  std::array<void*, kClassifyDepth> frames;
+  int depth = 0;
+  if (byCaller) {
+    depth = backtrace(frames.data(), kClassifyDepth);
+    if (!OursByStack(frames.data(), depth)) {
+      ++library;
+      inHook = false;
+      return;
+    }
+  }
   ++counted;
   if (keep && stacksKept < kStacksKept) {
     Stack& s = stacks[static_cast<std::size_t>(stacksKept++)];
-    s.depth = backtrace(s.frames.data(), kStackDepth);
+    if (byCaller) {
+      s.depth = std::min(depth, kStackDepth);
+      std::copy_n(frames.begin(), s.depth, s.frames.begin());
+    } else {
+      s.depth = backtrace(s.frames.data(), kStackDepth);
+    }
     s.size = size;
   }
   inHook = false;
@@ -78,22 +156,31 @@ MallocCounter::MallocCounter() {
   void* warm[2];
   backtrace(warm, 2);
   armedThread = pthread_self();
+#ifndef TINTRIX_NO_MALLOC_HOOKS
+  if (rangeCount == 0) dl_iterate_phdr(AddRanges, nullptr);
+#endif
 }
 
 MallocCounter::~MallocCounter() {
   armed.store(false);
 }
 
-void MallocCounter::Arm(bool keepStacks) {
+void MallocCounter::Arm(bool keepStacks, bool classify) {
   armedThread = pthread_self();
   keep = keepStacks;
+  byCaller = classify;
   counted = 0;
+  library = 0;
   armed.store(true);
 }
 
 long MallocCounter::Disarm() {
   armed.store(false);
   return counted;
+}
+
+long MallocCounter::libraryCount() const {
+  return library;
 }
 
 int MallocCounter::stackCount() const {

@@ -19,10 +19,15 @@ class MallocCounter {
   MallocCounter(const MallocCounter&) = delete;
   MallocCounter& operator=(const MallocCounter&) = delete;
 
-  // `keepStacks`: remember where the first allocations came from.
-  void Arm(bool keepStacks);
-  // Disarms and returns the allocations since Arm.
+  // `keepStacks`: remember where the first allocations came from. `byCaller`: tell ours from
+  // the libraries' by call stack (see Disarm); stacks are then kept of ours only.
+  void Arm(bool keepStacks, bool byCaller = false);
+  // Disarms and returns the allocations since Arm; armed `byCaller`, only ours: those whose first
+  // caller outside the C and C++ runtimes (libc, libstdc++, libgcc, libm, the loader) is in this
+  // program, not in a shared library (SDL, GL, X11, ...).
   long Disarm();
+  // Armed `byCaller`: the allocations since Arm made by shared libraries.
+  long libraryCount() const;
   // The call stacks of the first allocations counted so far (symbolised), for failure messages.
   std::string FirstStacks() const;
   int stackCount() const;

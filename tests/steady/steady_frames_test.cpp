@@ -6,12 +6,17 @@
 // a game is started or ended, or a panel switched to. Presses, answers, new questions, flips,
 // floaters, lost lives, difficulty steps, reshuffles, record saves, panel slides and the end
 // panel's fireworks are all steady.
+//
+// Drawn in a window by SDL's OpenGL renderer, only our own allocations count: the GL driver's,
+// SDL's and X11's are told apart by call stack (malloc_counter.h) and reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "data/db_manager.h"
 #include "driver_session.h"
@@ -19,6 +24,8 @@
 #include "engine/game_object.h"
 #include "frontend/game_fonts.h"
 #include "frontend/offscreen_renderer.h"
+#include "frontend/sdl_subsystem.h"
+#include "frontend/window.h"
 #include "gameplay/color_cell.h"
 #include "gameplay/end_panel.h"
 #include "gameplay/gameplay_manager.h"
@@ -37,12 +44,14 @@ using tintrix::GameMode;
 using tintrix::GameState;
 
 enum class Script { Menu, Panels, Speed, Survival };
+enum class Renderer { Offscreen, OpenGl };
 
 struct Case {
   const char* name;
   Script script;
   bool draw;
   const char* language = "en";  // switched to, as the settings do, before the warm-up
+  Renderer renderer = Renderer::Offscreen;
 };
 
 constexpr int kCountedFrames = 1000;
@@ -71,11 +80,37 @@ class SteadyFrames : public ::testing::TestWithParam<Case> {
         .AddComponent<tintrix::DBManager>()
         .UpdatePlayerData("Id_1", 0, "Player_1", 0, 1, 99999);
     engine_->LoadSceneNow(1);
-    if (GetParam().draw) {
+    if (GetParam().renderer == Renderer::OpenGl) {
+      OpenGlWindow(o.screenWidth, o.screenHeight);
+    } else if (GetParam().draw) {
       renderer_ =
           std::make_unique<frontend::OffscreenRenderer>(fonts_, o.screenWidth, o.screenHeight);
       ASSERT_TRUE(renderer_->ok());
     }
+  }
+
+  void OpenGlWindow(int width, int height) {
+    video_ = std::make_unique<frontend::SdlSubsystem>(SDL_INIT_VIDEO);
+    if (!video_->ok()) {
+      GTEST_SKIP() << "no display for an OpenGL window (" << SDL_GetError()
+                   << "); ctest runs this case under xvfb-run";
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    window_ = std::make_unique<frontend::Window>("steady frames", width, height, fonts_);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    if (!window_->ok() || std::string_view(window_->rendererName()) != "opengl") {
+      GTEST_SKIP() << "no OpenGL renderer: " << window_->error() << " " << SDL_GetError();
+    }
+  }
+
+  void TearDown() override {
+    if (window_ != nullptr && counting_) {
+      std::cout << "[ OpenGL   ] the libraries allocated "
+                << static_cast<double>(libraryAllocations_) / frame_
+                << " times a frame on the main thread\n";
+    }
+    window_.reset();
+    video_.reset();
   }
 
   tintrix::GameManager& hub() { return *tintrix::GameManager::Instance; }
@@ -85,10 +120,13 @@ class SteadyFrames : public ::testing::TestWithParam<Case> {
   void Frame(bool event = false) {
     const GameState before = gp().gameState();
     const int stacksBefore = counter_.stackCount();
-    counter_.Arm(counting_ && !event);
+    if (window_) SDL_PumpEvents();
+    counter_.Arm(counting_ && !event, /*byCaller=*/counting_ && window_ != nullptr);
     engine_->Step(0.01);
     if (renderer_) renderer_->Draw(*engine_);
+    if (window_) window_->Present(*engine_);
     const long allocations = counter_.Disarm();
+    if (counting_ && !event) libraryAllocations_ += counter_.libraryCount();
     const bool ended = before != GameState::GameOver && gp().gameState() == GameState::GameOver;
     if (ended) counter_.DropStacksFrom(stacksBefore);
     if (counting_ && !event && !ended && allocations > 0) {
@@ -177,6 +215,9 @@ class SteadyFrames : public ::testing::TestWithParam<Case> {
   std::unique_ptr<engine::Engine> engine_;
   std::shared_ptr<frontend::FontSet> fonts_;
   std::unique_ptr<frontend::OffscreenRenderer> renderer_;
+  std::unique_ptr<frontend::SdlSubsystem> video_;
+  std::unique_ptr<frontend::Window> window_;
+  long libraryAllocations_ = 0;
   steady::MallocCounter counter_;
   bool counting_ = false;
   int frame_ = 0;
@@ -213,12 +254,19 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
 INSTANTIATE_TEST_SUITE_P(Drawn, SteadyFrames, ::testing::Values(Case{"Menu", Script::Menu, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Drawn in a window by SDL's OpenGL renderer (Mesa), counting our allocations only.
+INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
+                         ::testing::Values(Case{"Menu", Script::Menu, true, "en",
+                                                Renderer::OpenGl}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: nine
 // frames of a thousand allocate once or twice (16 bytes: SDL's software renderer mapping a
-// texture to its target anew as copies of it switch between opaque and fading). Speed and Survival:
-// a question's colour word, random, may bring characters or animated sizes the warm-up did not
-// draw, and FreeType rasterises them (a few hundred allocations in a handful of frames out of a
-// thousand).
+// texture to its target anew as copies of it switch between opaque and fading); Speed shows the
+// same. The question labels' words no longer rasterise glyphs (their glyphs are made at the
+// game's start), but Survival's first frames re-make shape masks of the pop-ins that the shape
+// cache trimmed during the game before (unused for 300 frames), and in Speed a floater popping
+// in with text the warm-up never showed ("-0") rasterises it at each stepped size.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
                          ::testing::Values(Case{"Panels", Script::Panels, true},
                                            Case{"Speed", Script::Speed, true},

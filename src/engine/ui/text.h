@@ -65,6 +65,17 @@ class Text : public Graphic {
   void SetComposedText(std::function<std::string()> compose);
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
+  // Texts (English sources, as SetText takes) the label may be given later, and the range of
+  // scales its animations give it: a renderer makes their glyphs beforehand, so that a label
+  // that later shows one rasterises nothing.
+  struct Expected {
+    std::vector<std::string> sources;
+    float smallestScale = 1;
+    float largestScale = 1;
+    unsigned serial = 0;  // grows with each call
+  };
+  void ExpectTexts(std::vector<std::string> sources, float smallestScale, float largestScale);
+  const Expected& expected() const { return expected_; }
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool richText = true;
   bool wordWrap = true;
@@ -101,6 +112,7 @@ class Text : public Graphic {
   mutable unsigned language_ = 0;  // the translator's version the shown text belongs to
   mutable std::string text_;
   float fontSize_ = 48;
+  Expected expected_;
   TextInfo info_;
   mutable bool dirty_ = true;
   Vec2 laidOutSize_{-1, -1};
