@@ -14,7 +14,7 @@ namespace frontend {
 
 namespace {
 constexpr std::size_t kLabels = 16;  // labels with expectations at once, more than the game has
-constexpr int kScaleSamples = 64;    // across a label's range of animated scales
+constexpr int kScaleSamples = 256;   // across a label's range of animated scales
 
 // The outline width in output pixels, as the label's drawing rounds it.
 int OutlinePixels(const engine::Text& text, float unit, float scale) {
@@ -74,17 +74,26 @@ void ExpectedGlyphs::Make(const engine::Text& text, GlyphCache& glyphs, float un
     bool rest;
     bool operator==(const Size&) const = default;
   };
-  std::vector<Size> sizes{
-      {static_cast<int>(std::lround(natural)), OutlinePixels(text, unit, 1), true}};
   const engine::Text::Expected& e = text.expected();
-  for (int i = 0; i <= kScaleSamples; ++i) {
-    const float scale = e.smallestScale +
-                        (e.largestScale - e.smallestScale) * static_cast<float>(i) / kScaleSamples;
-    const Size s{static_cast<int>(SizeTracker::Step(natural * scale)),
-                 OutlinePixels(text, unit, scale), false};
+  std::vector<Size> sizes;
+  auto add = [&](Size s) {
     if (s.raster >= 1 && std::find(sizes.begin(), sizes.end(), s) == sizes.end()) {
       sizes.push_back(s);
     }
+  };
+  // Drawn at its exact size: at rest, when first seen opening (nothing tells yet that it
+  // animates) and while it moves less than the half pixel that counts as a change.
+  for (const float scale : {1.0f, e.smallestScale}) {
+    for (const float drift : {-0.5f, 0.0f, 0.5f}) {
+      add({static_cast<int>(std::lround(natural * scale + drift)),
+           OutlinePixels(text, unit, scale + drift / natural), true});
+    }
+  }
+  for (int i = 0; i <= kScaleSamples; ++i) {
+    const float scale = e.smallestScale +
+                        (e.largestScale - e.smallestScale) * static_cast<float>(i) / kScaleSamples;
+    add({static_cast<int>(SizeTracker::Step(natural * scale)), OutlinePixels(text, unit, scale),
+         false});
   }
   std::vector<char32_t> characters;
   for (const std::string& source : e.sources) {

@@ -54,6 +54,8 @@ class UiRenderer {
   };
   const Stats& lastFrame() const { return stats_; }
   std::size_t cachedTextures() const { return glyphs_.size() + sprites_.size() + shapes_.size(); }
+  // Grows with every glyph rasterised (and every atlas page made).
+  std::size_t glyphWrites() const { return glyphs_.made(); }
 
  private:
   // Where an element lands: its rectangle in output pixels and how to turn it.

@@ -14,6 +14,7 @@
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
+#include "shell/panel_popup.h"
 #include "tween/shortcuts.h"
 
 namespace tintrix {
@@ -33,11 +34,28 @@ const engine::Sprite* EndPanel::GetStatIcon(const std::string& statKey) const {
   return i < StatIcons.size() ? StatIcons[i] : nullptr;
 }
 
+void EndPanel::ExpectFigures() {
+  // The figures differ from game to game and pop in with the dialog: their glyphs are made now,
+  // in the frame the game ends, at every size the dialog's pop passes through.
+  const auto* pop = endPanel->GetComponentInChildren<PanelPopUp>(/*includeInactive=*/true);
+  const auto [smallest, largest] = pop != nullptr ? pop->ScaleRange() : std::pair{1.0f, 1.0f};
+  auto expect = [&](engine::Text* label) {
+    if (label != nullptr)
+      label->ExpectTexts({"0123456789", "+-.,:%", "ms", "\u2014"}, smallest, largest);
+  };
+  for (const MeasuredLine& m : MeasuredLines)
+    expect(m.figure);
+  for (Stats* row : StatsData) {
+    if (row != nullptr) expect(row->Stats_Value);
+  }
+}
+
 void EndPanel::OnEndGameResult(GameMode mode, const EndResult& result) {
   lastMode_ = mode;
   lastResult_ = result;
   ++shown_;
   endPanel->SetActive(true);
+  ExpectFigures();
   // Over the backdrop, under the figures.
   if (GameManager::Instance != nullptr)
     GameManager::Instance->fireWorks->PlayFireworksBehind(*endPanel, 0.5f);

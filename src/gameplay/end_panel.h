@@ -50,6 +50,9 @@ class EndPanel : public engine::Component {
   void RequiredReferences(engine::ReferenceCheck& refs) const override;
 
  private:
+  // Tells the figures' labels the characters they may show.
+  void ExpectFigures();
+
   EndResult lastResult_;
   GameMode lastMode_ = GameMode::Practice;
   int shown_ = 0;

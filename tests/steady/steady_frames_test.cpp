@@ -267,10 +267,13 @@ INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
 // game's start), but Survival's first frames re-make shape masks of the pop-ins that the shape
 // cache trimmed during the game before (unused for 300 frames), and in Speed a floater popping
 // in with text the warm-up never showed ("-0") rasterises it at each stepped size.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
-                         ::testing::Values(Case{"Panels", Script::Panels, true},
-                                           Case{"Speed", Script::Speed, true},
-                                           Case{"Survival", Script::Survival, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Drawn, SteadyFrames,
+    ::testing::Values(Case{"Panels", Script::Panels, true}, Case{"Speed", Script::Speed, true},
+                      Case{"Survival", Script::Survival, true},
+                      Case{"SpeedInGerman", Script::Speed, true, "de"},
+                      Case{"SurvivalInFrench", Script::Survival, true, "fr"},
+                      Case{"SpeedInOpenGl", Script::Speed, true, "en", Renderer::OpenGl}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
