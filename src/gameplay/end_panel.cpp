@@ -35,8 +35,8 @@ const engine::Sprite* EndPanel::GetStatIcon(const std::string& statKey) const {
 }
 
 void EndPanel::ExpectFigures() {
-  // The figures differ from game to game and pop in with the dialog: their glyphs are made now,
-  // in the frame the game ends, at every size the dialog's pop passes through.
+  // The figures differ from game to game and pop in with the dialog: their glyphs are made in
+  // the frame the first game ends, at every size the dialog's pop passes through.
   const auto* pop = endPanel->GetComponentInChildren<PanelPopUp>(/*includeInactive=*/true);
   const auto [smallest, largest] = pop != nullptr ? pop->ScaleRange() : std::pair{1.0f, 1.0f};
   auto expect = [&](engine::Text* label) {
@@ -55,7 +55,7 @@ void EndPanel::OnEndGameResult(GameMode mode, const EndResult& result) {
   lastResult_ = result;
   ++shown_;
   endPanel->SetActive(true);
-  ExpectFigures();
+  if (shown_ == 1) ExpectFigures();
   // Over the backdrop, under the figures.
   if (GameManager::Instance != nullptr)
     GameManager::Instance->fireWorks->PlayFireworksBehind(*endPanel, 0.5f);

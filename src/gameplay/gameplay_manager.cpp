@@ -43,6 +43,7 @@ void GameplayManager::Awake() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
   randomGenerator.Seed(engine::Random::SeedFor(static_cast<std::uint64_t>(millis)));
+  ExpectQuestionTexts();
 }
 
 bool GameplayManager::IsSpeed() const {
@@ -93,7 +94,6 @@ void GameplayManager::Initialize(GameMode mode) {
   enableShuffle = so.enableShuffling;
   ShuffleColorProperties();
   UpdateCells(activeColors);
-  ExpectQuestionTexts();
   currentGameMode->ResetData();
   if (PanelManager::Instance != nullptr) PanelManager::Instance->SetCanvasState("Game");
   recorder->BeginGame(mode, colorProperties);
@@ -102,7 +102,8 @@ void GameplayManager::Initialize(GameMode mode) {
 }
 
 void GameplayManager::ExpectQuestionTexts() {
-  // The questions' words come at random: their glyphs are made now, at the game's start.
+  // The questions' words come at random: their glyphs are made now, as the scene loads, not in
+  // the middle of a game.
   auto expect = [](engine::Text* label, const TextAnimate* animator,
                    std::vector<std::string> texts) {
     if (label == nullptr) return;

@@ -87,7 +87,7 @@ class GameplayManager : public engine::Component {
   void JudgeAnswer(int ticket);
   bool answerPending() const { return pendingTicket_ != 0; }
   void CheckNextQuestion();
-  // Tells the question labels every text they may show this game.
+  // Tells the question labels every text they may show.
   void ExpectQuestionTexts();
   void UpdateScore(const std::string& type, int value, bool scale);
   void ResetScoreText(const std::string& type);
