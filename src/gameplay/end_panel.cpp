@@ -38,10 +38,11 @@ void EndPanel::ExpectFigures() {
   // The figures differ from game to game and pop in with the dialog: their glyphs are made in
   // the frame the first game ends, at every size the dialog's pop passes through.
   const auto* pop = endPanel->GetComponentInChildren<PanelPopUp>(/*includeInactive=*/true);
-  const auto [smallest, largest] = pop != nullptr ? pop->ScaleRange() : std::pair{1.0f, 1.0f};
+  const std::pair<float, float> scales = pop != nullptr ? pop->ScaleRange() : std::pair{1.0f, 1.0f};
   auto expect = [&](engine::Text* label) {
-    if (label != nullptr)
-      label->ExpectTexts({"0123456789", "+-.,:%", "ms", "\u2014"}, smallest, largest);
+    if (label != nullptr) {
+      label->ExpectTexts({"0123456789", "+-.,:%", "ms", "\u2014"}, scales.first, scales.second);
+    }
   };
   for (const MeasuredLine& m : MeasuredLines)
     expect(m.figure);
