@@ -3,22 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/translator.h"
 #include "engine/ui/text.h"
 #include "engine/utf.h"
 #include "frontend/glyph_cache.h"
-#include "frontend/size_tracker.h"
 
 namespace frontend {
 
 namespace {
 constexpr std::size_t kLabels = 16;  // labels with expectations at once, more than the game has
-constexpr int kScaleSamples = 256;   // across a label's range of animated scales
 
 // The outline width in output pixels, as the label's drawing rounds it.
-int OutlinePixels(const engine::Text& text, float unit, float scale) {
-  const float pixels = text.outlineColor.a > 0 ? text.outlineWidth * unit * scale : 0;
+int OutlinePixels(const engine::Text& text, float unit) {
+  const float pixels = text.outlineColor.a > 0 ? text.outlineWidth * unit : 0;
   return pixels >= 0.5f ? static_cast<int>(std::lround(pixels)) : 0;
 }
 }  // namespace
@@ -37,10 +36,10 @@ std::size_t ExpectedGlyphs::Signature(const engine::Text& text, float unit,
                                       unsigned language) const {
   const engine::Text::Expected& e = text.expected();
   std::size_t h = std::hash<const void*>()(&text);
-  for (std::size_t v : {static_cast<std::size_t>(e.serial), static_cast<std::size_t>(language),
-                        static_cast<std::size_t>(std::lround(text.fontSize() * unit * 16)),
-                        static_cast<std::size_t>(OutlinePixels(text, unit, 1)),
-                        static_cast<std::size_t>(text.bold)}) {
+  for (std::size_t v :
+       {static_cast<std::size_t>(e.serial), static_cast<std::size_t>(language),
+        static_cast<std::size_t>(std::lround(text.fontSize() * unit * 16)),
+        static_cast<std::size_t>(OutlinePixels(text, unit)), static_cast<std::size_t>(text.bold)}) {
     h = HashCombine(h, v);
   }
   return h;
@@ -64,39 +63,12 @@ void ExpectedGlyphs::Prepare(GlyphCache& glyphs, float unit, engine::Translator&
 
 void ExpectedGlyphs::Make(const engine::Text& text, GlyphCache& glyphs, float unit,
                           engine::Translator& translator, bool scaledTwins, std::uint64_t frame) {
-  const float natural = text.fontSize() * unit;
-  if (natural < 1) return;
-  // The (raster size, outline) pairs the label is drawn with: at rest, rastered at its size, and
-  // animated, at the stepped size over its own (see UiRenderer::PlaceGlyph).
-  struct Size {
-    int raster;
-    int outline;
-    bool rest;
-    bool operator==(const Size&) const = default;
-  };
-  const engine::Text::Expected& e = text.expected();
-  std::vector<Size> sizes;
-  auto add = [&](Size s) {
-    if (s.raster >= 1 && std::find(sizes.begin(), sizes.end(), s) == sizes.end()) {
-      sizes.push_back(s);
-    }
-  };
-  // Drawn at its exact size: at rest, when first seen opening (nothing tells yet that it
-  // animates) and while it moves less than the half pixel that counts as a change.
-  for (const float scale : {1.0f, e.smallestScale}) {
-    for (const float drift : {-0.5f, 0.0f, 0.5f}) {
-      add({static_cast<int>(std::lround(natural * scale + drift)),
-           OutlinePixels(text, unit, scale + drift / natural), true});
-    }
-  }
-  for (int i = 0; i <= kScaleSamples; ++i) {
-    const float scale = e.smallestScale +
-                        (e.largestScale - e.smallestScale) * static_cast<float>(i) / kScaleSamples;
-    add({static_cast<int>(SizeTracker::Step(natural * scale)), OutlinePixels(text, unit, scale),
-         false});
-  }
+  // The one size the label is drawn from (see UiRenderer::StyleOf), with its outline.
+  const int pixels = static_cast<int>(std::lround(text.fontSize() * unit));
+  if (pixels < 1) return;
+  const int outline = OutlinePixels(text, unit);
   std::vector<char32_t> characters;
-  for (const std::string& source : e.sources) {
+  for (const std::string& source : text.expected().sources) {
     for (char32_t c : engine::DecodeUtf8(translator.Translate(source))) {
       if (!engine::IsWhiteSpace(c) &&
           std::find(characters.begin(), characters.end(), c) == characters.end()) {
@@ -104,23 +76,17 @@ void ExpectedGlyphs::Make(const engine::Text& text, GlyphCache& glyphs, float un
       }
     }
   }
-  for (const Size& s : sizes) {
-    const GlyphCache::Entry* last = nullptr;
-    for (char32_t c : characters) {
-      if (const auto* face = glyphs.Keep({c, s.raster, text.bold, 0}, frame)) last = face;
-      if (s.outline > 0) glyphs.Keep({c, s.raster, text.bold, s.outline}, frame);
-    }
-    if (!scaledTwins || s.rest || last == nullptr) continue;
-    // Animated glyphs are scaled copies; the pages are complete now, so their twins are too.
-    glyphs.ScaledTexture(*last);
-    for (char32_t c : characters) {
-      if (s.outline == 0) break;
-      if (const auto* ring = glyphs.Keep({c, s.raster, text.bold, s.outline}, frame)) {
-        glyphs.ScaledTexture(*ring);
-        break;
-      }
-    }
+  const GlyphCache::Entry* face = nullptr;
+  const GlyphCache::Entry* ring = nullptr;
+  for (char32_t c : characters) {
+    if (const auto* e = glyphs.Keep({c, pixels, text.bold, 0}, frame)) face = e;
+    if (outline == 0) continue;
+    if (const auto* e = glyphs.Keep({c, pixels, text.bold, outline}, frame)) ring = e;
   }
+  if (!scaledTwins) return;
+  // Animated, the glyphs are scaled copies, from the pages' twins; the pages are complete now.
+  if (face != nullptr) glyphs.ScaledTexture(*face);
+  if (ring != nullptr) glyphs.ScaledTexture(*ring);
 }
 
 }  // namespace frontend

@@ -14,10 +14,10 @@ namespace frontend {
 class GlyphCache;
 
 // Makes the glyphs of the texts labels expect to show (engine::Text::ExpectTexts) before they
-// show them: every character, in the label's weight and outline, at its size at rest and at
-// each stepped size its animations pass through. It runs in the frame the expectation is set
-// (a game's start), so that a later frame showing one of the texts rasterises nothing. The
-// glyphs stay until the expectations change.
+// show them: every character, in the label's weight and outline, at its size at rest, the one
+// size such a label is drawn from (scaled while it animates). It runs in the frame the
+// expectation is set (as a scene loads), so that a later frame showing one of the texts
+// rasterises nothing. The glyphs stay, drawn or not, until the expectations change.
 class ExpectedGlyphs {
  public:
   ExpectedGlyphs();

@@ -139,8 +139,14 @@ bool GlyphCache::Grow(int index, bool wider) {
     if (e.page == index && e.texture != nullptr) e.texture = taller.get();
   }
   retired_.push_back(std::move(p.texture));
-  if (p.scaled) retired_.push_back(std::move(p.scaled));  // made again when next asked for
   p.texture = std::move(taller);
+  // A twin grows with its page now, in a frame that rasterises anyway, rather than in the next
+  // frame that scales a glyph of it.
+  if (p.scaled) {
+    retired_.push_back(std::move(p.scaled));
+    p.scaled = NewPageTexture(width, height);
+    if (p.scaled) DrawGlyphs(index, p.scaled.get());
+  }
   p.width = width;
   p.height = height;
   ++made_;

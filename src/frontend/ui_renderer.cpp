@@ -563,7 +563,12 @@ UiRenderer::LabelStyle UiRenderer::StyleOf(engine::Text& text, const Placement& 
   s.tint = TintOf(text);
   s.pivot = text.transform().position().xy();
   s.animating = sizes_.Animating(&text, s.basePixels, frame_);
-  const float outlinePixels = text.outlineColor.a > 0 ? text.outlineWidth * unit_ * s.sy : 0;
+  // A label told the texts it may show is drawn from its glyphs at its size at rest, made
+  // ahead (ExpectedGlyphs), and scaled while it animates.
+  s.heldPixels = text.expected().sources.empty() ? 0 : std::round(fontSize * unit_);
+  const float outlineScale = s.heldPixels > 0 ? 1 : s.sy;
+  const float outlinePixels =
+      text.outlineColor.a > 0 ? text.outlineWidth * unit_ * outlineScale : 0;
   s.outline = outlinePixels >= 0.5f ? static_cast<int>(std::lround(outlinePixels)) : 0;
   // A material's light angle (radians) sweeps a soft band of light across the label.
   s.lightAngle = text.material != nullptr ? text.material->GetFloat(kLightAngle, std::nanf(""))
@@ -610,7 +615,9 @@ std::optional<UiRenderer::PlacedGlyph> UiRenderer::PlaceGlyph(const engine::Char
   if (scale <= 0) return std::nullopt;
   const float truePixels = style.basePixels * scale;
   const bool settled = !style.animating && std::abs(scale - 1) < 0.001f;
-  const float raster = settled ? std::round(truePixels) : SizeTracker::Step(truePixels);
+  const float raster = style.heldPixels > 0 ? style.heldPixels
+                       : settled            ? std::round(truePixels)
+                                            : SizeTracker::Step(truePixels);
   if (raster < 1) return std::nullopt;
   const GlyphCache::Entry* glyph = glyphs_.Get(
       {ch.character, static_cast<int>(raster), ch.bold, outline ? style.outline : 0}, frame_);

@@ -101,6 +101,7 @@ class UiRenderer {
     engine::Color tint;
     engine::Vec2 pivot;
     bool animating = false;  // its size changes: glyphs are rastered at stepped sizes
+    float heldPixels = 0;    // when set, glyphs are rastered at this size only
     int outline = 0;         // outline width in output pixels
     float lightAngle = 0;    // NaN: unlit
     engine::Rect local;

@@ -14,7 +14,6 @@
 #include "shell/audio_manager.h"
 #include "shell/game_manager.h"
 #include "shell/panel_manager.h"
-#include "shell/panel_popup.h"
 #include "tween/shortcuts.h"
 
 namespace tintrix {
@@ -36,13 +35,9 @@ const engine::Sprite* EndPanel::GetStatIcon(const std::string& statKey) const {
 
 void EndPanel::ExpectFigures() {
   // The figures differ from game to game and pop in with the dialog: their glyphs are made in
-  // the frame the first game ends, at every size the dialog's pop passes through.
-  const auto* pop = endPanel->GetComponentInChildren<PanelPopUp>(/*includeInactive=*/true);
-  const std::pair<float, float> scales = pop != nullptr ? pop->ScaleRange() : std::pair{1.0f, 1.0f};
-  auto expect = [&](engine::Text* label) {
-    if (label != nullptr) {
-      label->ExpectTexts({"0123456789", "+-.,:%", "ms", "\u2014"}, scales.first, scales.second);
-    }
+  // the frame the first game ends.
+  auto expect = [](engine::Text* label) {
+    if (label != nullptr) label->ExpectTexts({"0123456789", "+-.,:%", "ms", "\u2014"});
   };
   for (const MeasuredLine& m : MeasuredLines)
     expect(m.figure);

@@ -104,19 +104,12 @@ void GameplayManager::Initialize(GameMode mode) {
 void GameplayManager::ExpectQuestionTexts() {
   // The questions' words come at random: their glyphs are made now, as the scene loads, not in
   // the middle of a game.
-  auto expect = [](engine::Text* label, const TextAnimate* animator,
-                   std::vector<std::string> texts) {
-    if (label == nullptr) return;
-    const auto [smallest, largest] =
-        animator != nullptr ? animator->ScaleRange() : std::pair{1.0f, 1.0f};
-    label->ExpectTexts(std::move(texts), smallest, largest);
-  };
   std::vector<std::string> words;
   words.reserve(colorProperties.size());
   for (const ColorProperty& p : colorProperties)
     words.push_back(p.colorName);
-  expect(ColorText, ColorTextAnimator, std::move(words));
-  expect(TypeText, TypeTextAnimator, {"Meaning", "Color"});
+  if (ColorText != nullptr) ColorText->ExpectTexts(std::move(words));
+  if (TypeText != nullptr) TypeText->ExpectTexts({"Meaning", "Color"});
 }
 
 void GameplayManager::CheckNextQuestion() {

@@ -19,25 +19,6 @@ void TextAnimate::Awake() {
   if (animatedText != nullptr) originalColor = animatedText->color.Quantized();
 }
 
-namespace {
-constexpr float kShakeStrength = 0.3f;  // of the label's size
-}  // namespace
-
-std::pair<float, float> TextAnimate::ScaleRange() const {
-  // With Reduce motion on the animations move less: the full range covers them too.
-  switch (animationType) {
-    case AnimationType::Popup:
-      // OutBack passes its end by about a tenth of the way.
-      return {1, 1 + (upScaleFactor - 1) * 1.12f};
-    case AnimationType::Shake:
-      return {1 - kShakeStrength, 1 + kShakeStrength};
-    case AnimationType::FadeIn:
-    case AnimationType::FadeOut:
-      break;
-  }
-  return {1, 1};
-}
-
 void TextAnimate::TextAnimation(std::string value, float delay, std::optional<Color> newColor,
                                 Callback isCompleted) {
   StopAllTasks();
@@ -104,8 +85,8 @@ void TextAnimate::AnimateFadeOut(const std::string& value, Color newColor, Callb
 void TextAnimate::AnimateShake(const std::string& value, Color newColor, Callback isCompleted) {
   if (animatedText == nullptr) return;
   animatedText->SetText(value);
-  tween::DOShakeScale(gameObject(), animationDuration,
-                      kShakeStrength * AccessOptions::MotionScale(), 10, 90, true);
+  tween::DOShakeScale(gameObject(), animationDuration, 0.3f * AccessOptions::MotionScale(), 10, 90,
+                      true);
   tween::DOColor(*animatedText, newColor, animationDuration)
       .OnComplete(Finish(std::move(isCompleted)));
 }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -38,8 +37,6 @@ class TextAnimate : public engine::Component {
   void AnimateFadeIn(const std::string& value, engine::Color newColor, Callback isCompleted);
   void AnimateFadeOut(const std::string& value, engine::Color newColor, Callback isCompleted);
   void AnimateShake(const std::string& value, engine::Color newColor, Callback isCompleted);
-  // The smallest and largest scale, over the original, the animation gives the label.
-  std::pair<float, float> ScaleRange() const;
   void ResetOriginalValues(engine::Color color, engine::Vec3 scale);
 
   void Inspect(nlohmann::ordered_json& out) const override;

@@ -1,7 +1,5 @@
 #include "shell/panel_popup.h"
 
-#include <algorithm>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -61,13 +59,6 @@ void PanelPopUp::Disable(Callback OnDisabled) {
       .OnComplete([cb = std::move(OnDisabled)] {
         if (cb) cb(false);
       });
-}
-
-std::pair<float, float> PanelPopUp::ScaleRange() const {
-  const float closed = std::min(OriginalScale.x, OriginalScale.y);
-  const float open = std::max(NewScale.x, NewScale.y);
-  // OutBack and InBack pass the open scale by about a tenth of the way.
-  return {std::min(closed, open), open + std::abs(open - closed) * 0.12f};
 }
 
 void PanelPopUp::Inspect(nlohmann::ordered_json& out) const {

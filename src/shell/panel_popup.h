@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -30,8 +29,6 @@ class PanelPopUp : public engine::Component {
   void PopUp(Callback OnPoped = nullptr);
   void Disable(Callback OnDisabled = nullptr);
   float aspectScaleFactor() const { return aspectScaleFactor_; }
-  // The smallest and largest scale the panel passes through as it opens and closes.
-  std::pair<float, float> ScaleRange() const;
 
   void Inspect(nlohmann::ordered_json& out) const override;
   void DescribeOperations(engine::OperationTable& ops) override;

@@ -55,7 +55,7 @@ TEST_F(ExpectedGlyphsTest, ExpectedWordsRasteriseNothingWhenShown) {
     // Without an expectation a new word costs rasters: what the expectation saves.
     Draw();
     EXPECT_GT(WritesShowing(showing.unexpected, showing), 0U) << showing.name;
-    label_->ExpectTexts({"Blue", "Green", "Yellow"}, 1, 1.3f * 1.12f);
+    label_->ExpectTexts({"Blue", "Green", "Yellow"});
     Draw();  // the frame the expectation is set
     for (const char* word : {"Blue", "Green", "Yellow"}) {
       EXPECT_EQ(WritesShowing(word, showing), 0U) << word << " " << showing.name;
@@ -64,7 +64,7 @@ TEST_F(ExpectedGlyphsTest, ExpectedWordsRasteriseNothingWhenShown) {
 }
 
 TEST_F(ExpectedGlyphsTest, ExpectedGlyphsOutliveTheUsualTrims) {
-  label_->ExpectTexts({"Blue", "Green"}, 1, 1);
+  label_->ExpectTexts({"Blue", "Green"});
   Draw();
   // Longer than a glyph unused is kept.
   for (int i = 0; i < 3200; ++i)

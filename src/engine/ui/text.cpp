@@ -68,8 +68,8 @@ void Text::SetComposedText(std::function<std::string()> compose) {
   language_ = engine != nullptr ? engine->translator().version() : 0;
 }
 
-void Text::ExpectTexts(std::vector<std::string> sources, float smallestScale, float largestScale) {
-  expected_ = {std::move(sources), smallestScale, largestScale, expected_.serial + 1};
+void Text::ExpectTexts(std::vector<std::string> sources) {
+  expected_ = {std::move(sources), expected_.serial + 1};
 }
 
 const std::string& Text::text() const {

@@ -65,16 +65,14 @@ class Text : public Graphic {
   void SetComposedText(std::function<std::string()> compose);
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
-  // Texts (English sources, as SetText takes) the label may be given later, and the range of
-  // scales its animations give it: a renderer makes their glyphs beforehand, so that a label
-  // that later shows one rasterises nothing.
+  // Texts (English sources, as SetText takes) the label may be given later: a renderer makes
+  // their glyphs beforehand, at the label's size at rest, and draws the label from that one
+  // size even while it animates, so that a label that later shows one rasterises nothing.
   struct Expected {
     std::vector<std::string> sources;
-    float smallestScale = 1;
-    float largestScale = 1;
     unsigned serial = 0;  // grows with each call
   };
-  void ExpectTexts(std::vector<std::string> sources, float smallestScale, float largestScale);
+  void ExpectTexts(std::vector<std::string> sources);
   const Expected& expected() const { return expected_; }
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool richText = true;
