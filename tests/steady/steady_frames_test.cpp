@@ -263,17 +263,22 @@ INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
 // Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: nine
 // frames of a thousand allocate once or twice (16 bytes: SDL's software renderer mapping a
 // texture to its target anew as copies of it switch between opaque and fading); Speed shows the
-// same. The question labels' words no longer rasterise glyphs (their glyphs are made at the
-// game's start), but Survival's first frames re-make shape masks of the pop-ins that the shape
-// cache trimmed during the game before (unused for 300 frames), and in Speed a floater popping
-// in with text the warm-up never showed ("-0") rasterises it at each stepped size.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Drawn, SteadyFrames,
-    ::testing::Values(Case{"Panels", Script::Panels, true}, Case{"Speed", Script::Speed, true},
-                      Case{"Survival", Script::Survival, true},
-                      Case{"SpeedInGerman", Script::Speed, true, "de"},
-                      Case{"SurvivalInFrench", Script::Survival, true, "fr"},
-                      Case{"SpeedInOpenGl", Script::Speed, true, "en", Renderer::OpenGl}),
-    [](const auto& info) { return std::string(info.param.name); });
+// same. The questions' words and the end panel's figures no longer rasterise glyphs (they are
+// made ahead), but the shape masks of animated shapes (Survival's cells and lives popping in at
+// a game's start, the end panel's pop in Speed) are trimmed 300 frames after the game before and
+// made again.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
+                         ::testing::Values(Case{"Panels", Script::Panels, true},
+                                           Case{"Speed", Script::Speed, true},
+                                           Case{"Survival", Script::Survival, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_DrawnInOtherLanguages, SteadyFrames,
+                         ::testing::Values(Case{"SpeedInGerman", Script::Speed, true, "de"},
+                                           Case{"SurvivalInFrench", Script::Survival, true, "fr"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_OpenGl, SteadyFrames,
+                         ::testing::Values(Case{"Speed", Script::Speed, true, "en",
+                                                Renderer::OpenGl}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
