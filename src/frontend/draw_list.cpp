@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontend/software_compositor.h"
+
 namespace frontend {
 
 namespace {
@@ -306,10 +308,27 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
   SDL_RendererInfo info{};
   const bool software =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // With SDL's software renderer, fills and plain copies are made straight into its target;
+  // what SDL still makes is flushed before our next pixels, so the order holds.
+  SDL_Surface* target = software ? SoftwareCompositor::TargetOf(renderer, offscreen_) : nullptr;
+  SoftwareCompositor ours(target);
+  if (ours.ok()) SDL_RenderFlush(renderer);
+  bool queued = false;  // SDL holds calls of this frame not yet made
   SDL_Rect clip{-1, -1, -1, -1};
   for (std::size_t i = 0; i < count; ++i) {
     const Command& c = commands_[i];
     if (!c.live) continue;
+    const bool plain =
+        c.kind == Kind::Fill || (c.kind == Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE);
+    if (ours.ok() && plain) {
+      if (queued) SDL_RenderFlush(renderer);
+      queued = false;
+      const bool made = c.kind == Kind::Fill
+                            ? ours.Fill(c.clip, c.dst, c.blend, c.color)
+                            : ours.Copy(c.clip, c.texture, c.src, c.dst, c.blend, c.color);
+      if (made) continue;
+    }
+    queued = true;
     if (c.clip.x != clip.x || c.clip.y != clip.y || c.clip.w != clip.w || c.clip.h != clip.h) {
       clip = c.clip;
       SDL_RenderSetClipRect(renderer, &clip);
@@ -325,8 +344,8 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
         if (software && c.blend != SDL_BLENDMODE_NONE) {
           // SDL's software renderer maps a texture to its target anew, allocating, whenever
           // its colour mod switches between none and some, as when one tile is drawn white and
-          // tinted in a frame. Blended copies there always carry one, white at most 1/255 off.
-          // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
+          // tinted in a frame. Blended copies SDL makes there always carry one, white at most
+          // 1/255 off. (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
           if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
         }
         SDL_SetTextureBlendMode(c.texture, c.blend);
@@ -351,6 +370,7 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
     }
   }
   SDL_RenderSetClipRect(renderer, nullptr);
+  if (ours.ok()) SDL_RenderFlush(renderer);
 }
 
 }  // namespace frontend

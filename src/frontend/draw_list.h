@@ -82,6 +82,11 @@ class DrawList {
   // that could not be folded (a panel's dimmer), or -1.
   int Dimmer() const;
   const void* dimmerOwner() const { return dimmerOwner_; }
+  // The surface of an offscreen software renderer (a window's renderer finds its own): fills and
+  // plain copies are made straight into its pixels.
+  void SetOffscreenSurface(SDL_Surface* surface) { offscreen_ = surface; }
+  SDL_Surface* offscreenSurface() const { return offscreen_; }
+
   // Makes the first `count` calls, leaving the list as it is (to draw them into a texture).
   void ExecuteFirst(SDL_Renderer* renderer, std::size_t count);
   // Drops the calls before `index` and makes the call at `index` an opaque copy of `texture`
@@ -94,6 +99,7 @@ class DrawList {
   void PaintOver(const SDL_Rect& r);
   void Make(SDL_Renderer* renderer, std::size_t count) const;
 
+  SDL_Surface* offscreen_ = nullptr;
   SDL_Rect output_{};
   SDL_Rect screen_{};
   SDL_Rect clip_{};
