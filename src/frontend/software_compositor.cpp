@@ -14,6 +14,11 @@ inline Uint32 Div255(Uint32 x) {
   return (x + 1 + (x >> 8)) >> 8;
 }
 
+// The same for the two 16-bit halves of a word at once (each below 65535).
+inline Uint32 Div255Pair(Uint32 x) {
+  return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
 bool KnownFormat(Uint32 format) {
   return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
@@ -30,56 +35,105 @@ bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
-// How one run of source pixels meets the target: SDL's blitters' arithmetic (colour mod, alpha
-// mod, then the source's alpha multiplied in) in loops without branches, which vectorise.
+// The loops below are also built for AVX2 where the compiler can, and picked at load time: eight
+// pixels at a time with 32-bit multiplies, which plain SSE2 has not.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define TINTRIX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TINTRIX_VECTOR_CLONES
+#endif
+
+// A run of source pixels laid over the target as SDL's blitters do it: colour mod, alpha mod,
+// the colour multiplied by its alpha, then over what is below. No branches, so it vectorises;
+// red and blue (then green and alpha) share one multiply.
+TINTRIX_VECTOR_CLONES void BlendRun(const Uint32* __restrict src, Uint32* __restrict dst, int n,
+                                    Uint32 opaque, SDL_Color mod) {
+  const Uint32 mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+  for (int i = 0; i < n; ++i) {
+    const Uint32 s = src[i] | opaque, d = dst[i];
+    const Uint32 sa = Div255((s >> 24) * ma);
+    const Uint32 r = Div255(((s >> 16) & 255) * mr), g = Div255(((s >> 8) & 255) * mg),
+                 b = Div255((s & 255) * mb);
+    const Uint32 inv = 255 - sa;
+    const Uint32 rb = Div255Pair(((r << 16) | b) * sa) + Div255Pair((d & 0x00ff00ffu) * inv);
+    const Uint32 ag = ((sa << 16) | Div255(g * sa)) + Div255Pair(((d >> 8) & 0x00ff00ffu) * inv);
+    dst[i] = rb | (ag << 8);
+  }
+}
+
+TINTRIX_VECTOR_CLONES void AddRun(const Uint32* __restrict src, Uint32* __restrict dst, int n,
+                                  Uint32 opaque, SDL_Color mod) {
+  const Uint32 mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+  for (int i = 0; i < n; ++i) {
+    const Uint32 s = src[i] | opaque, d = dst[i];
+    const Uint32 sa = Div255((s >> 24) * ma);
+    const Uint32 r = Div255(Div255(((s >> 16) & 255) * mr) * sa),
+                 g = Div255(Div255(((s >> 8) & 255) * mg) * sa),
+                 b = Div255(Div255((s & 255) * mb) * sa);
+    const Uint32 outR = std::min<Uint32>(255, r + ((d >> 16) & 255)),
+                 outG = std::min<Uint32>(255, g + ((d >> 8) & 255)),
+                 outB = std::min<Uint32>(255, b + (d & 255));
+    dst[i] = (d & 0xff000000u) | (outR << 16) | (outG << 8) | outB;
+  }
+}
+
+// No blending: the source replaces the target, tinted and faded by the mod.
+TINTRIX_VECTOR_CLONES void ReplaceRun(const Uint32* __restrict src, Uint32* __restrict dst, int n,
+                                      Uint32 opaque, SDL_Color mod) {
+  const Uint32 mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+  for (int i = 0; i < n; ++i) {
+    const Uint32 s = src[i] | opaque;
+    dst[i] = (Div255((s >> 24) * ma) << 24) | (Div255(((s >> 16) & 255) * mr) << 16) |
+             (Div255(((s >> 8) & 255) * mg) << 8) | Div255((s & 255) * mb);
+  }
+}
+
+// A colour already multiplied by its alpha (red and blue in `rb`, alpha and green in `ag`) over
+// a run of the target.
+TINTRIX_VECTOR_CLONES void BlendFillRun(Uint32* __restrict dst, int n, Uint32 rb, Uint32 ag,
+                                        Uint32 inv) {
+  for (int i = 0; i < n; ++i) {
+    const Uint32 d = dst[i];
+    dst[i] = (rb + Div255Pair((d & 0x00ff00ffu) * inv)) |
+             ((ag + Div255Pair(((d >> 8) & 0x00ff00ffu) * inv)) << 8);
+  }
+}
+
+TINTRIX_VECTOR_CLONES void AddFillRun(Uint32* __restrict dst, int n, SDL_Color c) {
+  for (int i = 0; i < n; ++i) {
+    const Uint32 d = dst[i];
+    dst[i] = (std::min<Uint32>(255, (d >> 24) + c.a) << 24) |
+             (std::min<Uint32>(255, ((d >> 16) & 255) + c.r) << 16) |
+             (std::min<Uint32>(255, ((d >> 8) & 255) + c.g) << 8) |
+             std::min<Uint32>(255, (d & 255) + c.b);
+  }
+}
+
+// How one run of source pixels meets the target.
 struct Blend {
   SDL_BlendMode mode;
-  Uint32 r, g, b, a;  // the mod
-  bool srcAlpha;      // the source has an alpha channel (else it is opaque)
-  bool dstAlpha;      // the target keeps one
+  SDL_Color mod;
+  bool srcAlpha;  // the source has an alpha channel (else it is opaque)
+  bool dstAlpha;  // the target keeps one
 
-  void Run(const Uint32* __restrict src, Uint32* __restrict dst, int n) const {
+  void Run(const Uint32* src, Uint32* dst, int n) const {
     const Uint32 opaque = srcAlpha ? 0 : 0xff000000u;
-    if (mode == SDL_BLENDMODE_NONE) {
-      if (r == 255 && g == 255 && b == 255 && (a == 255 || !dstAlpha)) {
-        if (opaque == 0 || !dstAlpha) {
+    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
+    switch (mode) {
+      case SDL_BLENDMODE_NONE:
+        if (white && (mod.a == 255 || !dstAlpha) && (opaque == 0 || !dstAlpha)) {
           std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
         } else {
-          for (int i = 0; i < n; ++i)
-            dst[i] = src[i] | opaque;
+          ReplaceRun(src, dst, n, opaque, mod);
         }
-        return;
-      }
-      for (int i = 0; i < n; ++i) {
-        const Uint32 s = src[i] | opaque;
-        const Uint32 sr = Div255(((s >> 16) & 255) * r), sg = Div255(((s >> 8) & 255) * g),
-                     sb = Div255((s & 255) * b), sa = Div255((s >> 24) * a);
-        dst[i] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
-      }
-      return;
-    }
-    const bool add = mode == SDL_BLENDMODE_ADD;
-    for (int i = 0; i < n; ++i) {
-      const Uint32 s = src[i] | opaque, d = dst[i];
-      const Uint32 sa = Div255((s >> 24) * a);
-      const Uint32 sr = Div255(Div255(((s >> 16) & 255) * r) * sa),
-                   sg = Div255(Div255(((s >> 8) & 255) * g) * sa),
-                   sb = Div255(Div255((s & 255) * b) * sa);
-      const Uint32 dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-      Uint32 outR, outG, outB, outA;
-      if (add) {
-        outR = std::min<Uint32>(255, sr + dr);
-        outG = std::min<Uint32>(255, sg + dg);
-        outB = std::min<Uint32>(255, sb + db);
-        outA = da;
-      } else {
-        const Uint32 inv = 255 - sa;
-        outR = sr + Div255(inv * dr);
-        outG = sg + Div255(inv * dg);
-        outB = sb + Div255(inv * db);
-        outA = sa + Div255(inv * da);
-      }
-      dst[i] = (outA << 24) | (outR << 16) | (outG << 8) | outB;
+        break;
+      case SDL_BLENDMODE_ADD:
+        AddRun(src, dst, n, opaque, mod);
+        break;
+      default:
+        BlendRun(src, dst, n, opaque, mod);
+        break;
     }
   }
 };
@@ -142,26 +196,13 @@ bool SoftwareCompositor::Fill(const SDL_Rect& clip, const SDL_FRect& dst, SDL_Bl
   }
   // The colour is multiplied by its alpha first, as SDL's fills do.
   const Uint32 r0 = Div255(color.r * a), g0 = Div255(color.g * a), b0 = Div255(color.b * a);
-  const Uint32 inv = 255 - a;
-  const bool add = blend == SDL_BLENDMODE_ADD;
   for (int y = area.y; y < area.y + area.h; ++y) {
-    Uint32* __restrict row = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + area.x;
-    for (int i = 0; i < area.w; ++i) {
-      const Uint32 d = row[i];
-      const Uint32 dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
-      Uint32 outR, outG, outB, outA;
-      if (add) {
-        outR = std::min<Uint32>(255, dr + r0);
-        outG = std::min<Uint32>(255, dg + g0);
-        outB = std::min<Uint32>(255, db + b0);
-        outA = std::min<Uint32>(255, da + a);
-      } else {
-        outR = Div255(inv * dr) + r0;
-        outG = Div255(inv * dg) + g0;
-        outB = Div255(inv * db) + b0;
-        outA = Div255(inv * da) + a;
-      }
-      row[i] = (outA << 24) | (outR << 16) | (outG << 8) | outB;
+    Uint32* row = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + area.x;
+    if (blend == SDL_BLENDMODE_ADD) {
+      AddFillRun(row, area.w,
+                 {static_cast<Uint8>(r0), static_cast<Uint8>(g0), static_cast<Uint8>(b0), color.a});
+    } else {
+      BlendFillRun(row, area.w, (r0 << 16) | b0, (a << 16) | g0, 255 - a);
     }
   }
   return true;
@@ -197,7 +238,7 @@ bool SoftwareCompositor::Copy(const SDL_Rect& clip, SDL_Texture* texture, const 
   if (SDL_LockTexture(texture, nullptr, &locked, &lockedPitch) != 0) return false;
   const auto* pixels = static_cast<const Uint32*>(locked);
   const int srcPitch = lockedPitch / 4;
-  const Blend how{blend, mod.r, mod.g, mod.b, mod.a, format == SDL_PIXELFORMAT_ARGB8888, alpha_};
+  const Blend how{blend, mod, format == SDL_PIXELFORMAT_ARGB8888, alpha_};
 
   if (!scaled) {
     const SDL_Rect area = Meet(to, bounds);
