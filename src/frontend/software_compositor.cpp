@@ -103,8 +103,7 @@ TINTRIX_VECTOR_CLONES void BlendFillRun(Uint32* __restrict dst, int n, Uint32 rb
 TINTRIX_VECTOR_CLONES void AddFillRun(Uint32* __restrict dst, int n, SDL_Color c) {
   for (int i = 0; i < n; ++i) {
     const Uint32 d = dst[i];
-    dst[i] = (std::min<Uint32>(255, (d >> 24) + c.a) << 24) |
-             (std::min<Uint32>(255, ((d >> 16) & 255) + c.r) << 16) |
+    dst[i] = (d & 0xff000000u) | (std::min<Uint32>(255, ((d >> 16) & 255) + c.r) << 16) |
              (std::min<Uint32>(255, ((d >> 8) & 255) + c.g) << 8) |
              std::min<Uint32>(255, (d & 255) + c.b);
   }
@@ -220,6 +219,9 @@ bool SoftwareCompositor::Copy(const SDL_Rect& clip, SDL_Texture* texture, const 
       access != SDL_TEXTUREACCESS_STREAMING || !KnownFormat(format)) {
     return false;
   }
+  // SDL keeps the target's alpha its own way when it blends an opaque format into one with
+  // alpha; nothing here draws that.
+  if (format != SDL_PIXELFORMAT_ARGB8888 && alpha_ && blend != SDL_BLENDMODE_NONE) return false;
   SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
   SDL_GetTextureScaleMode(texture, &scaleMode);
   // SDL truncates the destination's corner and size.
