@@ -97,7 +97,19 @@ class DrawList {
   Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
   bool TryFold(const Command& over);
   void PaintOver(const SDL_Rect& r);
+  // The pieces of a call that show (at most kMost: more, and it is made whole).
+  struct Pieces {
+    static constexpr int kMost = 8;
+    SDL_Rect rects[kMost];
+    int count = 0;
+  };
   void Make(SDL_Renderer* renderer, std::size_t count) const;
+  // Whether the call replaces every pixel of its bounds, whatever was there.
+  static bool Replaces(const Command& c);
+  // Adds to `out` the pieces of `r` that the calls from `from` to `count` do not replace; false
+  // when there would be too many or `budget` (pieces looked at) is spent.
+  bool Uncovered(const SDL_Rect& r, std::size_t from, std::size_t count, Pieces& out,
+                 int& budget) const;
 
   SDL_Surface* offscreen_ = nullptr;
   SDL_Rect output_{};

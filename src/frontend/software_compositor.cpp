@@ -109,6 +109,31 @@ TINTRIX_VECTOR_CLONES void AddFillRun(Uint32* __restrict dst, int n, SDL_Color c
   }
 }
 
+// Where a source is opaque and the copy not faded, blending leaves only the tinted source.
+TINTRIX_VECTOR_CLONES void TintRun(const Uint32* __restrict src, Uint32* __restrict dst, int n,
+                                   SDL_Color mod) {
+  const Uint32 mr = mod.r, mg = mod.g, mb = mod.b;
+  for (int i = 0; i < n; ++i) {
+    const Uint32 s = src[i];
+    dst[i] = 0xff000000u | (Div255(((s >> 16) & 255) * mr) << 16) |
+             (Div255(((s >> 8) & 255) * mg) << 8) | Div255((s & 255) * mb);
+  }
+}
+
+// What a block of source pixels holds: only clear ones, only opaque ones, or a mixture.
+enum class Cover { Clear, Opaque, Mixed };
+constexpr int kBlock = 16;
+
+Cover CoverOf(const Uint32* src, int n) {
+  Uint32 any = 0, all = 0xffffffffu;
+  for (int i = 0; i < n; ++i) {
+    any |= src[i];
+    all &= src[i];
+  }
+  if ((any >> 24) == 0) return Cover::Clear;
+  return (all >> 24) == 255 ? Cover::Opaque : Cover::Mixed;
+}
+
 // How one run of source pixels meets the target.
 struct Blend {
   SDL_BlendMode mode;
@@ -119,20 +144,56 @@ struct Blend {
   void Run(const Uint32* src, Uint32* dst, int n) const {
     const Uint32 opaque = srcAlpha ? 0 : 0xff000000u;
     const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255;
-    switch (mode) {
-      case SDL_BLENDMODE_NONE:
-        if (white && (mod.a == 255 || !dstAlpha) && (opaque == 0 || !dstAlpha)) {
-          std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
-        } else {
-          ReplaceRun(src, dst, n, opaque, mod);
-        }
-        break;
-      case SDL_BLENDMODE_ADD:
-        AddRun(src, dst, n, opaque, mod);
-        break;
-      default:
-        BlendRun(src, dst, n, opaque, mod);
-        break;
+    if (mode == SDL_BLENDMODE_NONE) {
+      if (white && (mod.a == 255 || !dstAlpha) && (opaque == 0 || !dstAlpha)) {
+        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+      } else {
+        ReplaceRun(src, dst, n, opaque, mod);
+      }
+      return;
+    }
+    if (!srcAlpha) {
+      Mixed(src, dst, n, opaque, white);
+      return;
+    }
+    // Glyphs, tiles' corners and pictures are mostly clear or opaque in long stretches: those
+    // are skipped or copied, and only the edges between are blended.
+    int start = 0;
+    Cover run = Cover::Clear;
+    for (int i = 0; i < n; i += kBlock) {
+      const int m = std::min(kBlock, n - i);
+      Cover c = CoverOf(src + i, m);
+      if (c == Cover::Opaque && (mode != SDL_BLENDMODE_BLEND || mod.a != 255)) c = Cover::Mixed;
+      if (c == run) continue;
+      Make(run, src + start, dst + start, i - start, white);
+      start = i;
+      run = c;
+    }
+    Make(run, src + start, dst + start, n - start, white);
+  }
+
+  void Make(Cover c, const Uint32* src, Uint32* dst, int n, bool white) const {
+    if (n <= 0 || c == Cover::Clear) return;
+    if (c == Cover::Mixed) {
+      Mixed(src, dst, n, 0, white);
+    } else if (white) {
+      std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    } else {
+      TintRun(src, dst, n, mod);
+    }
+  }
+
+  void Mixed(const Uint32* src, Uint32* dst, int n, Uint32 opaque, bool white) const {
+    if (mode == SDL_BLENDMODE_ADD) {
+      AddRun(src, dst, n, opaque, mod);
+    } else if (opaque != 0 && mod.a == 255) {
+      if (white) {
+        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+      } else {
+        TintRun(src, dst, n, mod);
+      }
+    } else {
+      BlendRun(src, dst, n, opaque, mod);
     }
   }
 };
