@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frontend/draw_list.h"
 #include "frontend/sdl_handles.h"
@@ -53,8 +54,8 @@ TextureHandle Picture(SDL_Renderer* renderer, Uint32 format) {
 // The first pixel further than 2/255 from SDL's (alpha only where the target keeps it), or "".
 std::string Difference(const SDL_Surface& ours, const SDL_Surface& sdl) {
   const bool alpha = ours.format->format == SDL_PIXELFORMAT_ARGB8888;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < ours.h; ++y) {
+    for (int x = 0; x < ours.w; ++x) {
       const Uint32 a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(ours.pixels) +
                                                        y * ours.pitch)[x];
       const Uint32 b =
@@ -228,6 +229,80 @@ TEST(SoftwareCompositorTest, AFrameMixedWithSdlsCallsKeepsItsOrder) {
   draw(sdl.get(), false);
   EXPECT_EQ(Difference(*mixed, *sdl), "");
 }
+
+// Large calls are made only in the pieces later opaque calls leave showing: the picture is still
+// the one SDL makes of every call.
+struct Covering {
+  const char* name;
+  std::vector<SDL_Rect> opaque;  // filled opaque after the large calls
+};
+
+class CoveringTest : public ::testing::TestWithParam<Covering> {};
+
+TEST_P(CoveringTest, ShowsWhatMakingEveryCallShows) {
+  constexpr int kSide = 320;
+  auto draw = [](SDL_Surface* surface, bool compose) {
+    RendererHandle renderer(SDL_CreateSoftwareRenderer(surface));
+    auto picture = [&](Uint32 seed, bool opaque) {
+      TextureHandle t(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kSide, kSide));
+      void* pixels = nullptr;
+      int pitch = 0;
+      SDL_LockTexture(t.get(), nullptr, &pixels, &pitch);
+      for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < kSide; ++x) {
+          const Uint32 a = opaque ? 255 : static_cast<Uint32>((x + y) * 3 % 256);
+          row[x] = (a << 24) | ((static_cast<Uint32>(x * y) * seed) & 0xffffff);
+        }
+      }
+      SDL_UnlockTexture(t.get());
+      SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      return t;
+    };
+    TextureHandle ground = picture(2654435761u, true), veil = picture(40503u, false);
+    DrawList list;
+    if (compose) list.SetOffscreenSurface(surface);
+    list.Begin({0, 0, kSide, kSide});
+    list.Fill({0, 0, kSide, kSide}, {9, 9, 9, 255});
+    const SDL_Rect all{0, 0, kSide, kSide};
+    list.Copy(ground.get(), all, {0, 0, kSide, kSide}, {255, 255, 255, 255}, DrawList::Ink::Plain);
+    list.Copy(veil.get(), all, {0, 0, kSide, kSide}, {200, 255, 180, 230}, DrawList::Ink::Plain);
+    for (const SDL_Rect& r : GetParam().opaque) {
+      list.Fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                 static_cast<float>(r.h)},
+                {static_cast<Uint8>(r.x), 90, static_cast<Uint8>(r.y), 255});
+    }
+    list.Copy(veil.get(), {0, 0, 100, 100}, {110, 110, 100, 100}, {255, 255, 255, 255},
+              DrawList::Ink::Plain);
+    list.Execute(renderer.get());
+    SDL_RenderFlush(renderer.get());
+  };
+  SurfaceHandle ours(SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888));
+  SurfaceHandle sdl(SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888));
+  draw(ours.get(), true);
+  draw(sdl.get(), false);
+  EXPECT_EQ(Difference(*ours, *sdl), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CoveringTest,
+    ::testing::Values(
+        Covering{"Nothing", {}}, Covering{"APanelsBox", {{40, 30, 250, 260}}},
+        Covering{"QuartersCoverAll",
+                 {{0, 0, 160, 160}, {160, 0, 160, 160}, {0, 160, 160, 160}, {160, 160, 160, 160}}},
+        Covering{"QuartersLeaveAGap",
+                 {{0, 0, 159, 160}, {160, 0, 160, 160}, {0, 160, 160, 160}, {160, 160, 160, 160}}},
+        Covering{"OverlappingStrips", {{0, 0, 320, 120}, {0, 100, 200, 220}, {180, 90, 140, 200}}},
+        Covering{"ManyTiles",
+                 {{0, 0, 64, 64},
+                  {64, 0, 64, 64},
+                  {128, 0, 64, 64},
+                  {192, 0, 64, 64},
+                  {256, 0, 64, 64},
+                  {0, 64, 320, 200},
+                  {10, 270, 300, 40}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace frontend
