@@ -363,72 +363,79 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
     if (ours.ok() && plain) {
       if (queued) SDL_RenderFlush(renderer);
       queued = false;
-      // A large call that later ones replace in part (a clear under a tiled background, the
-      // held layer under a panel's box) is made only where it shows. A copy is cut only when
-      // it is not scaled: then the compositor takes every piece or none.
-      const bool cuttable = c.kind == Kind::Fill || (static_cast<int>(c.dst.w) == c.src.w &&
-                                                     static_cast<int>(c.dst.h) == c.src.h);
-      Pieces pieces;
-      int budget = kPieceBudget;
-      if (cuttable && c.bounds.w * c.bounds.h >= kLargeArea &&
-          Uncovered(c.bounds, i + 1, count, pieces, budget) &&
-          (pieces.count != 1 || !SameRect(pieces.rects[0], c.bounds))) {
-        bool made = true;
-        for (int p = 0; p < pieces.count && made; ++p) {
-          const SDL_Rect piece = Intersect(c.clip, pieces.rects[p]);
-          made = c.kind == Kind::Fill ? ours.Fill(piece, c.dst, c.blend, c.color)
-                                      : ours.Copy(piece, c.texture, c.src, c.dst, c.blend, c.color);
-        }
-        if (made) continue;
-      }
-      const bool made = c.kind == Kind::Fill
-                            ? ours.Fill(c.clip, c.dst, c.blend, c.color)
-                            : ours.Copy(c.clip, c.texture, c.src, c.dst, c.blend, c.color);
-      if (made) continue;
+      if (MakeOurs(ours, i, count)) continue;
     }
     queued = true;
     if (c.clip.x != clip.x || c.clip.y != clip.y || c.clip.w != clip.w || c.clip.h != clip.h) {
       clip = c.clip;
       SDL_RenderSetClipRect(renderer, &clip);
     }
-    switch (c.kind) {
-      case Kind::Fill:
-        SDL_SetRenderDrawBlendMode(renderer, c.blend);
-        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer, &c.dst);
-        break;
-      case Kind::Copy: {
-        SDL_Color mod = c.color;
-        if (software && c.blend != SDL_BLENDMODE_NONE) {
-          // SDL's software renderer maps a texture to its target anew, allocating, whenever
-          // its colour mod switches between none and some, as when one tile is drawn white and
-          // tinted in a frame. Blended copies SDL makes there always carry one, white at most
-          // 1/255 off. (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
-          if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
-        }
-        SDL_SetTextureBlendMode(c.texture, c.blend);
-        SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
-        SDL_SetTextureAlphaMod(c.texture, mod.a);
-        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
-          SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
-        } else {
-          SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, &c.centre,
-                            static_cast<SDL_RendererFlip>(c.flip));
-        }
-        break;
-      }
-      case Kind::Geometry:
-        if (c.texture != nullptr) {
-          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-          SDL_SetTextureAlphaMod(c.texture, 255);
-        }
-        SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
-                           indices_.data() + c.firstIndex, c.indexCount);
-        break;
-    }
+    MakeWithSdl(renderer, c, software);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   if (ours.ok()) SDL_RenderFlush(renderer);
+}
+
+bool DrawList::MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t count) const {
+  const Command& c = commands_[i];
+  // A large call that later ones replace in part (a clear under a tiled background, the held
+  // layer under a panel's box) is made only where it shows. A copy is cut only when it is not
+  // scaled: then the compositor takes every piece or none.
+  const bool cuttable = c.kind == Kind::Fill || (static_cast<int>(c.dst.w) == c.src.w &&
+                                                 static_cast<int>(c.dst.h) == c.src.h);
+  Pieces pieces;
+  int budget = kPieceBudget;
+  if (cuttable && c.bounds.w * c.bounds.h >= kLargeArea &&
+      Uncovered(c.bounds, i + 1, count, pieces, budget) &&
+      (pieces.count != 1 || !SameRect(pieces.rects[0], c.bounds))) {
+    bool made = true;
+    for (int p = 0; p < pieces.count && made; ++p) {
+      const SDL_Rect piece = Intersect(c.clip, pieces.rects[p]);
+      made = c.kind == Kind::Fill ? ours.Fill(piece, c.dst, c.blend, c.color)
+                                  : ours.Copy(piece, c.texture, c.src, c.dst, c.blend, c.color);
+    }
+    if (made) return true;
+  }
+  return c.kind == Kind::Fill ? ours.Fill(c.clip, c.dst, c.blend, c.color)
+                              : ours.Copy(c.clip, c.texture, c.src, c.dst, c.blend, c.color);
+}
+
+void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool software) const {
+  switch (c.kind) {
+    case Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer, c.blend);
+      SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer, &c.dst);
+      break;
+    case Kind::Copy: {
+      SDL_Color mod = c.color;
+      if (software && c.blend != SDL_BLENDMODE_NONE) {
+        // SDL's software renderer maps a texture to its target anew, allocating, whenever its
+        // colour mod switches between none and some, as when one tile is drawn white and tinted
+        // in a frame. Blended copies SDL makes there always carry one, white at most 1/255 off.
+        // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
+        if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
+      }
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+      SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(c.texture, mod.a);
+      if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+      } else {
+        SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, &c.centre,
+                          static_cast<SDL_RendererFlip>(c.flip));
+      }
+      break;
+    }
+    case Kind::Geometry:
+      if (c.texture != nullptr) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
+      SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
+                         indices_.data() + c.firstIndex, c.indexCount);
+      break;
+  }
 }
 
 }  // namespace frontend

@@ -8,6 +8,8 @@
 
 namespace frontend {
 
+class SoftwareCompositor;
+
 // One frame's renderer calls, recorded before any is made. Recording first lets the frame skip
 // what would be painted over (a clear under an opaque background), fold a translucent colour
 // laid over everything below it (a glow, a dimmer) into the colours of what lies below, and
@@ -104,6 +106,9 @@ class DrawList {
     int count = 0;
   };
   void Make(SDL_Renderer* renderer, std::size_t count) const;
+  // Makes call `i` with the compositor (false: it must go to SDL).
+  bool MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t count) const;
+  void MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool software) const;
   // Whether the call replaces every pixel of its bounds, whatever was there.
   static bool Replaces(const Command& c);
   // Adds to `out` the pieces of `r` that the calls from `from` to `count` do not replace; false

@@ -306,9 +306,9 @@ bool SoftwareCompositor::Copy(const SDL_Rect& clip, SDL_Texture* texture, const 
   if (!scaled) {
     const SDL_Rect area = Meet(to, bounds);
     for (int y = area.y; y < area.y + area.h; ++y) {
-      const Uint32* from_row = pixels + static_cast<std::ptrdiff_t>(from.y + y - to.y) * srcPitch +
-                               (from.x + area.x - to.x);
-      how.Run(from_row, pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + area.x, area.w);
+      const Uint32* fromRow = pixels + static_cast<std::ptrdiff_t>(from.y + y - to.y) * srcPitch +
+                              (from.x + area.x - to.x);
+      how.Run(fromRow, pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + area.x, area.w);
     }
   } else {
     // Nearest: the centre of each target pixel, in 16.16 fixed point, as SDL steps.
@@ -317,7 +317,7 @@ bool SoftwareCompositor::Copy(const SDL_Rect& clip, SDL_Texture* texture, const 
     Uint32 run[kRun];
     Uint32 posy = incy / 2;
     for (int y = 0; y < to.h; ++y, posy += incy) {
-      const Uint32* from_row =
+      const Uint32* fromRow =
           pixels + static_cast<std::ptrdiff_t>(from.y + static_cast<int>(posy >> 16)) * srcPitch +
           from.x;
       Uint32* out = pixels_ + static_cast<std::ptrdiff_t>(to.y + y) * pitch_ + to.x;
@@ -325,7 +325,7 @@ bool SoftwareCompositor::Copy(const SDL_Rect& clip, SDL_Texture* texture, const 
       for (int x = 0; x < to.w; x += kRun) {
         const int n = std::min(kRun, to.w - x);
         for (int i = 0; i < n; ++i, posx += incx)
-          run[i] = from_row[posx >> 16];
+          run[i] = fromRow[posx >> 16];
         how.Run(run, out + x, n);
       }
     }
