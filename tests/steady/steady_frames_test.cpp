@@ -260,13 +260,13 @@ INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
                                                 Renderer::OpenGl}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: nine
-// frames of a thousand allocate once or twice (16 bytes: SDL's software renderer mapping a
-// texture to its target anew as copies of it switch between opaque and fading); Speed shows the
-// same. The questions' words and the end panel's figures no longer rasterise glyphs (they are
-// made ahead), but the shape masks of animated shapes (Survival's cells and lives popping in at
-// a game's start, the end panel's pop in Speed) are trimmed 300 frames after the game before and
-// made again.
+// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: the
+// first frames of a panel's pop-in rasterise its small shapes' stepped sizes again (the warm-up's
+// were dropped after 300 frames unused; the counted run shows the panel about 900 frames later).
+// Speed and Survival: the questions' words and the end panel's figures no longer rasterise
+// glyphs (they are made ahead), but the shape masks of their animated shapes (Survival's cells
+// and lives popping in at a game's start, the end panel's pop in Speed) are dropped the same way
+// and made again.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
                          ::testing::Values(Case{"Panels", Script::Panels, true},
                                            Case{"Speed", Script::Speed, true},
