@@ -1,8 +1,11 @@
 #include "frontend/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+
+#include "frontend/batch_order.h"
 
 namespace frontend {
 
@@ -74,6 +77,8 @@ DrawList::DrawList() {
     v->reserve(kReserveVertices);
   for (auto* v : {&indices_, &previousIndices_})
     v->reserve(kReserveVertices * 3 / 2);
+  plan_.order.reserve(kReserveCommands);
+  plan_.holes.reserve(kReserveCommands);
 }
 
 void DrawList::Begin(SDL_Rect output) {
@@ -105,7 +110,8 @@ DrawList::Command& DrawList::Add(Kind kind, SDL_Texture* texture, SDL_BlendMode 
 }
 
 void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
-  const SDL_Rect bounds = Intersect(Cover(r), clip_);
+  const SDL_Rect extent = Cover(r);
+  const SDL_Rect bounds = Intersect(extent, clip_);
   if (Empty(bounds) || color.a == 0) return;
   const bool opaque = color.a == 255;
   Command probe;
@@ -127,6 +133,7 @@ void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
                    Ink::Plain);
   c.dst = r;
   c.bounds = bounds;
+  c.cut = Inside(extent, clip_) ? 0 : 1;
 }
 
 void DrawList::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
@@ -147,6 +154,7 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect
     const float r = std::sqrt(rx * rx + ry * ry) + 1;
     bounds = Cover({px - r, py - r, 2 * r, 2 * r});
   }
+  const std::int32_t cut = Inside(bounds, clip_) ? 0 : 1;
   bounds = Intersect(bounds, clip_);
   if (Empty(bounds)) return;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -160,6 +168,7 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect
   c.src = src;
   c.dst = dst;
   c.bounds = bounds;
+  c.cut = cut;
   c.angle = static_cast<float>(angle);
   c.centre = centre;
   c.flip = flip;
@@ -178,7 +187,8 @@ void DrawList::Geometry(SDL_Texture* texture, int firstVertex, int firstIndex, I
     x1 = std::max(x1, p.x);
     y1 = std::max(y1, p.y);
   }
-  const SDL_Rect bounds = Intersect(Cover({x0, y0, x1 - x0, y1 - y0}), clip_);
+  const SDL_Rect extent = Cover({x0, y0, x1 - x0, y1 - y0});
+  const SDL_Rect bounds = Intersect(extent, clip_);
   if (Empty(bounds)) {
     vertices_.resize(static_cast<std::size_t>(firstVertex));
     indices_.resize(static_cast<std::size_t>(firstIndex));
@@ -188,6 +198,7 @@ void DrawList::Geometry(SDL_Texture* texture, int firstVertex, int firstIndex, I
   if (texture != nullptr) SDL_GetTextureBlendMode(texture, &blend);
   Command& c = Add(Kind::Geometry, texture, blend, {255, 255, 255, 255}, ink);
   c.bounds = bounds;
+  c.cut = Inside(extent, clip_) ? 0 : 1;
   c.firstVertex = firstVertex;
   c.vertexCount = vertexCount;
   c.firstIndex = firstIndex;
@@ -302,55 +313,102 @@ void DrawList::Execute(SDL_Renderer* renderer) {
   std::swap(indices_, previousIndices_);
 }
 
-void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
+void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
   SDL_RendererInfo info{};
   const bool software =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_Rect clip{-1, -1, -1, -1};
-  for (std::size_t i = 0; i < count; ++i) {
-    const Command& c = commands_[i];
-    if (!c.live) continue;
-    if (c.clip.x != clip.x || c.clip.y != clip.y || c.clip.w != clip.w || c.clip.h != clip.h) {
-      clip = c.clip;
-      SDL_RenderSetClipRect(renderer, &clip);
-    }
-    switch (c.kind) {
-      case Kind::Fill:
-        SDL_SetRenderDrawBlendMode(renderer, c.blend);
-        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer, &c.dst);
-        break;
-      case Kind::Copy: {
-        SDL_Color mod = c.color;
-        if (software && c.blend != SDL_BLENDMODE_NONE) {
-          // SDL's software renderer maps a texture to its target anew, allocating, whenever
-          // its colour mod switches between none and some, as when one tile is drawn white and
-          // tinted in a frame. Blended copies there always carry one, white at most 1/255 off.
-          // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
-          if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
-        }
-        SDL_SetTextureBlendMode(c.texture, c.blend);
-        SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
-        SDL_SetTextureAlphaMod(c.texture, mod.a);
-        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
-          SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
-        } else {
-          SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, &c.centre,
-                            static_cast<SDL_RendererFlip>(c.flip));
-        }
-        break;
+  auto setClip = [&](const SDL_Rect& to) {
+    if (to.x == clip.x && to.y == clip.y && to.w == clip.w && to.h == clip.h) return;
+    clip = to;
+    SDL_RenderSetClipRect(renderer, &clip);
+  };
+  if (group_) {
+    PlanBatches(commands_, count, plan_);
+    for (std::int32_t i : plan_.order) {
+      const Command& c = commands_[static_cast<std::size_t>(i)];
+      // A call the clip does not cut stays under the clip in force when that holds it.
+      if (c.cut || !Inside(c.bounds, clip)) setClip(c.clip);
+      const SDL_Rect& hole = plan_.holes[static_cast<std::size_t>(i)];
+      if (Empty(hole)) {
+        MakeOne(renderer, c, software);
+      } else {
+        MakeAround(renderer, c, hole);
       }
-      case Kind::Geometry:
-        if (c.texture != nullptr) {
-          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-          SDL_SetTextureAlphaMod(c.texture, 255);
-        }
-        SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
-                           indices_.data() + c.firstIndex, c.indexCount);
-        break;
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Command& c = commands_[i];
+      if (!c.live) continue;
+      setClip(c.clip);
+      MakeOne(renderer, c, software);
     }
   }
   SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void DrawList::MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const {
+  std::array<SDL_Rect, 4> pieces{};
+  const int n = Pieces(c.bounds, hole, pieces);
+  if (c.kind == Kind::Fill) {
+    SDL_SetRenderDrawBlendMode(renderer, c.blend);
+    SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+  } else {
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+  }
+  for (int i = 0; i < n; ++i) {
+    const SDL_Rect& p = pieces[static_cast<std::size_t>(i)];
+    const SDL_FRect d{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.w),
+                      static_cast<float>(p.h)};
+    if (c.kind == Kind::Fill) {
+      SDL_RenderFillRectF(renderer, &d);
+    } else {
+      // One to one: the piece's texels are its pixels' own.
+      const SDL_Rect src{c.src.x + p.x - static_cast<int>(c.dst.x),
+                         c.src.y + p.y - static_cast<int>(c.dst.y), p.w, p.h};
+      SDL_RenderCopyF(renderer, c.texture, &src, &d);
+    }
+  }
+}
+
+void DrawList::MakeOne(SDL_Renderer* renderer, const Command& c, bool software) const {
+  switch (c.kind) {
+    case Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer, c.blend);
+      SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer, &c.dst);
+      break;
+    case Kind::Copy: {
+      SDL_Color mod = c.color;
+      if (software && c.blend != SDL_BLENDMODE_NONE) {
+        // SDL's software renderer maps a texture to its target anew, allocating, whenever
+        // its colour mod switches between none and some, as when one tile is drawn white and
+        // tinted in a frame. Blended copies there always carry one, white at most 1/255 off.
+        // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
+        if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
+      }
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+      SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(c.texture, mod.a);
+      if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+      } else {
+        SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, &c.centre,
+                          static_cast<SDL_RendererFlip>(c.flip));
+      }
+      break;
+    }
+    case Kind::Geometry:
+      if (c.texture != nullptr) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
+      SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
+                         indices_.data() + c.firstIndex, c.indexCount);
+      break;
+  }
 }
 
 }  // namespace frontend

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "frontend/batch_plan.h"
+
 namespace frontend {
 
 // One frame's renderer calls, recorded before any is made. Recording first lets the frame skip
@@ -31,8 +33,9 @@ class DrawList {
     SDL_FRect dst;
     SDL_Rect src;
     SDL_Rect clip;
-    SDL_Rect bounds;  // the pixels it may touch, inside the clip
-    float angle;      // degrees clockwise about `centre`
+    SDL_Rect bounds;   // the pixels it may touch, inside the clip
+    std::int32_t cut;  // 1: the clip cuts it; 0: any clip that holds `bounds` will do
+    float angle;       // degrees clockwise about `centre`
     SDL_FPoint centre;
     std::int32_t flip;
     Ink ink;
@@ -45,6 +48,10 @@ class DrawList {
   };
 
   DrawList();
+
+  // Makes the calls grouped into as few batches of one texture, blend mode and clip as the
+  // picture allows (for GPU renderers; SDL's software renderer gains nothing from it).
+  void GroupBatches(bool on) { group_ = on; }
 
   void Begin(SDL_Rect output);
   void SetClip(const SDL_Rect& clip) { clip_ = clip; }
@@ -92,7 +99,9 @@ class DrawList {
   Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
   bool TryFold(const Command& over);
   void PaintOver(const SDL_Rect& r);
-  void Make(SDL_Renderer* renderer, std::size_t count) const;
+  void Make(SDL_Renderer* renderer, std::size_t count);
+  void MakeOne(SDL_Renderer* renderer, const Command& c, bool software) const;
+  void MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const;
 
   SDL_Rect output_{};
   SDL_Rect screen_{};
@@ -104,6 +113,8 @@ class DrawList {
   std::vector<Command> commands_, previous_;
   std::vector<SDL_Vertex> vertices_, previousVertices_;
   std::vector<int> indices_, previousIndices_;
+  bool group_ = false;
+  BatchPlan plan_;
 };
 
 }  // namespace frontend
