@@ -88,7 +88,7 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
   SDL_RendererInfo info{};
   software_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  list_.GroupBatches(!software_);
+  GroupBatches(true);
   roots_.reserve(64);
   tints_.reserve(128);
   angles_.reserve(256);

@@ -53,6 +53,9 @@ class UiRenderer {
   };
   const Stats& lastFrame() const { return stats_; }
   std::size_t cachedTextures() const { return glyphs_.size() + sprites_.size() + shapes_.size(); }
+  // Calls are made in batches on GPU renderers (DrawList::GroupBatches); off, they are made in
+  // the order recorded, to compare the pictures.
+  void GroupBatches(bool on) { list_.GroupBatches(on && !software_); }
 
  private:
   // Where an element lands: its rectangle in output pixels and how to turn it.
