@@ -15,6 +15,8 @@ constexpr std::size_t kReserveVertices = 8192;
 // A full-screen colour that hides at least this much of what is below is a panel's dimmer; a
 // fainter one (the menu's glow) lets the layer's animations show.
 constexpr int kDimmerAlpha = 128;
+// Opaque pictures a folded colour may be laid over one by one instead.
+constexpr std::size_t kMaxLaidOver = 32;
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect out{};
@@ -123,7 +125,7 @@ void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
   const bool kept = dimmer && owner != nullptr && owner == keptOwner_ && color.r == keptDimmer_.r &&
                     color.g == keptDimmer_.g && color.b == keptDimmer_.b &&
                     color.a == keptDimmer_.a;
-  if (!opaque && Whole(r) && !kept && TryFold(probe)) return;
+  if (!opaque && Whole(r) && !kept && TryFold(probe, !dimmer)) return;
   if (opaque && Whole(r)) PaintOver(bounds);
   if (dimmer) {
     dimmer_ = static_cast<int>(commands_.size());
@@ -212,11 +214,17 @@ void DrawList::PaintOver(const SDL_Rect& r) {
   }
 }
 
-bool DrawList::TryFold(const Command& over) {
+bool DrawList::TryFold(const Command& over, bool layOver) {
   // Everything under the colour must be known: an opaque fill that covers it, and after that
   // only what lies wholly inside it and can take the colour.
   std::size_t base = commands_.size();
   bool floored = false;
+  // Opaque pictures whose copy with the colour baked in is not made yet (a moving tile of the
+  // menu's pattern whose snapped size just changed): the colour is laid over each of them
+  // alone, right after it, which gives the same picture since what follows them takes it.
+  // Not a dimmer's: a layer that cannot take it is held under it instead (UnderlayCache).
+  std::array<std::size_t, kMaxLaidOver> laidOver{};
+  std::size_t laid = 0;
   while (base > 0 && !floored) {
     const Command& c = commands_[--base];
     if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
@@ -233,13 +241,21 @@ bool DrawList::TryFold(const Command& over) {
         (c.ink == Ink::Mask && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_ADD)) ||
         (c.ink == Ink::Baked && c.kind == Kind::Copy && c.overlay.a == 0 &&
          c.blend != SDL_BLENDMODE_ADD && canBake && canBake(c.source, over.color));
-    if (!foldable) return false;
+    if (foldable) continue;
+    const bool opaque =
+        c.kind == Kind::Copy && c.blend == SDL_BLENDMODE_NONE && c.angle == 0 && Whole(c.dst);
+    if (!layOver || !opaque || laid == laidOver.size()) return false;
+    laidOver[laid++] = base;
   }
   if (!floored) return false;
   const int a = over.color.a;
   for (std::size_t i = base; i < commands_.size(); ++i) {
     Command& c = commands_[i];
     if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
+    if (std::find(laidOver.begin(), laidOver.begin() + static_cast<std::ptrdiff_t>(laid), i) !=
+        laidOver.begin() + static_cast<std::ptrdiff_t>(laid)) {
+      continue;
+    }
     const bool additive = c.blend == SDL_BLENDMODE_ADD;
     if (c.ink == Ink::Baked) {
       c.overlay = over.color;
@@ -251,6 +267,25 @@ bool DrawList::TryFold(const Command& over) {
     } else {
       c.color = additive ? Dim(c.color, a) : MixColor(c.color, over.color);
     }
+  }
+  // From the last back, so the indices still to come stay where they were.
+  for (std::size_t k = 0; k < laid; ++k) {
+    const std::size_t at = laidOver[k] + 1;
+    const SDL_Rect r = commands_[laidOver[k]].bounds;
+    Command c;
+    std::memset(&c, 0, sizeof c);
+    c.kind = Kind::Fill;
+    c.blend = SDL_BLENDMODE_BLEND;
+    c.color = over.color;
+    c.ink = Ink::Plain;
+    c.dst = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+             static_cast<float>(r.h)};
+    c.clip = commands_[laidOver[k]].clip;
+    c.bounds = r;
+    c.source = -1;
+    c.live = 1;
+    commands_.insert(commands_.begin() + static_cast<std::ptrdiff_t>(at), c);
+    if (dimmer_ >= static_cast<int>(at)) ++dimmer_;
   }
   return true;
 }

@@ -97,7 +97,8 @@ class DrawList {
 
  private:
   Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
-  bool TryFold(const Command& over);
+  // `layOver`: an opaque picture that cannot take the colour yet gets it laid over it alone.
+  bool TryFold(const Command& over, bool layOver);
   void PaintOver(const SDL_Rect& r);
   void Make(SDL_Renderer* renderer, std::size_t count);
   void MakeOne(SDL_Renderer* renderer, const Command& c, bool software) const;
