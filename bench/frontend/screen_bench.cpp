@@ -44,9 +44,11 @@ long mainThreadAllocations = 0;
 // and realloc are passed on to glibc's own. Not under a sanitizer, which has its own.
 #ifndef __SANITIZE_ADDRESS__
 extern "C" {
+// NOLINTBEGIN(bugprone-reserved-identifier)
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
+// NOLINTEND(bugprone-reserved-identifier)
 void* malloc(std::size_t size) {
   if (counting) ++mainThreadAllocations;
   return __libc_malloc(size);

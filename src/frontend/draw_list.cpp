@@ -214,6 +214,42 @@ void DrawList::PaintOver(const SDL_Rect& r) {
   }
 }
 
+void DrawList::TakeColour(Command& c, SDL_Color over) {
+  const bool additive = c.blend == SDL_BLENDMODE_ADD;
+  if (c.ink == Ink::Baked) {
+    c.overlay = over;
+  } else if (c.kind == Kind::Geometry) {
+    for (int v = c.firstVertex; v < c.firstVertex + c.vertexCount; ++v) {
+      SDL_Color& vc = vertices_[static_cast<std::size_t>(v)].color;
+      vc = additive ? Dim(vc, over.a) : MixColor(vc, over);
+    }
+  } else {
+    c.color = additive ? Dim(c.color, over.a) : MixColor(c.color, over);
+  }
+}
+
+void DrawList::LayOver(const std::size_t* pictures, std::size_t count, SDL_Color over) {
+  // From the last back, so the indices still to come stay where they were.
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t at = pictures[k] + 1;
+    const SDL_Rect r = commands_[pictures[k]].bounds;
+    Command c;
+    std::memset(&c, 0, sizeof c);
+    c.kind = Kind::Fill;
+    c.blend = SDL_BLENDMODE_BLEND;
+    c.color = over;
+    c.ink = Ink::Plain;
+    c.dst = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+             static_cast<float>(r.h)};
+    c.clip = commands_[pictures[k]].clip;
+    c.bounds = r;
+    c.source = -1;
+    c.live = 1;
+    commands_.insert(commands_.begin() + static_cast<std::ptrdiff_t>(at), c);
+    if (dimmer_ >= static_cast<int>(at)) ++dimmer_;
+  }
+}
+
 bool DrawList::TryFold(const Command& over, bool layOver) {
   // Everything under the colour must be known: an opaque fill that covers it, and after that
   // only what lies wholly inside it and can take the colour.
@@ -248,7 +284,6 @@ bool DrawList::TryFold(const Command& over, bool layOver) {
     laidOver[laid++] = base;
   }
   if (!floored) return false;
-  const int a = over.color.a;
   for (std::size_t i = base; i < commands_.size(); ++i) {
     Command& c = commands_[i];
     if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
@@ -256,37 +291,9 @@ bool DrawList::TryFold(const Command& over, bool layOver) {
         laidOver.begin() + static_cast<std::ptrdiff_t>(laid)) {
       continue;
     }
-    const bool additive = c.blend == SDL_BLENDMODE_ADD;
-    if (c.ink == Ink::Baked) {
-      c.overlay = over.color;
-    } else if (c.kind == Kind::Geometry) {
-      for (int v = c.firstVertex; v < c.firstVertex + c.vertexCount; ++v) {
-        SDL_Color& vc = vertices_[static_cast<std::size_t>(v)].color;
-        vc = additive ? Dim(vc, a) : MixColor(vc, over.color);
-      }
-    } else {
-      c.color = additive ? Dim(c.color, a) : MixColor(c.color, over.color);
-    }
+    TakeColour(c, over.color);
   }
-  // From the last back, so the indices still to come stay where they were.
-  for (std::size_t k = 0; k < laid; ++k) {
-    const std::size_t at = laidOver[k] + 1;
-    const SDL_Rect r = commands_[laidOver[k]].bounds;
-    Command c;
-    std::memset(&c, 0, sizeof c);
-    c.kind = Kind::Fill;
-    c.blend = SDL_BLENDMODE_BLEND;
-    c.color = over.color;
-    c.ink = Ink::Plain;
-    c.dst = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-             static_cast<float>(r.h)};
-    c.clip = commands_[laidOver[k]].clip;
-    c.bounds = r;
-    c.source = -1;
-    c.live = 1;
-    commands_.insert(commands_.begin() + static_cast<std::ptrdiff_t>(at), c);
-    if (dimmer_ >= static_cast<int>(at)) ++dimmer_;
-  }
+  LayOver(laidOver.data(), laid, over.color);
   return true;
 }
 

@@ -99,6 +99,10 @@ class DrawList {
   Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
   // `layOver`: an opaque picture that cannot take the colour yet gets it laid over it alone.
   bool TryFold(const Command& over, bool layOver);
+  // `c` with `over` laid on it: its colour, its vertices' colours or its picture's overlay.
+  void TakeColour(Command& c, SDL_Color over);
+  // A translucent fill of `over` right after each of the `count` pictures (by index, last first).
+  void LayOver(const std::size_t* pictures, std::size_t count, SDL_Color over);
   void PaintOver(const SDL_Rect& r);
   void Make(SDL_Renderer* renderer, std::size_t count);
   void MakeOne(SDL_Renderer* renderer, const Command& c, bool software) const;

@@ -134,6 +134,14 @@ void Interleaved(const Pictures& s, DrawList& list, float gap) {
   }
 }
 
+// Four tiles, two by two, rows `pitch` apart.
+void Tiles(const Pictures& s, DrawList& list, int pitch) {
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column)
+      Copy(list, s.tile, 160, 160, static_cast<float>(column * 160),
+           static_cast<float>(row * pitch));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scenes, BatchSceneTest,
     ::testing::Values(
@@ -160,9 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Pictures& s, DrawList& l) {
                 l.Fill({0, 0, kSize, kSize}, {200, 10, 10, 255});
                 Copy(l, s.ink, 64, 64, 10, 10);
-                for (int i = 0; i < 4; ++i)
-                  Copy(l, s.tile, 160, 160, static_cast<float>(i % 2 * 160),
-                       static_cast<float>(i / 2 * 160));
+                Tiles(s, l, 160);
                 Copy(l, s.glass, 64, 64, 100, 100);
               },
               3},
@@ -170,9 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"background with a gap",
               [](const Pictures& s, DrawList& l) {
                 l.Fill({0, 0, kSize, kSize}, {200, 10, 10, 255});
-                for (int i = 0; i < 4; ++i)
-                  Copy(l, s.tile, 160, 160, static_cast<float>(i % 2 * 160),
-                       static_cast<float>(i / 2 * 161));
+                Tiles(s, l, 161);
               },
               2},
         // A held layer under a panel: the opaque box hides part of it, which is left out; what
