@@ -106,7 +106,7 @@ SDL_Rect Hole(const std::vector<DrawList::Command>& commands, std::size_t index,
 }
 }  // namespace
 
-int Pieces(const SDL_Rect& r, const SDL_Rect& hole, std::array<SDL_Rect, 4>& pieces) {
+int PiecesAround(const SDL_Rect& r, const SDL_Rect& hole, std::array<SDL_Rect, 4>& pieces) {
   int n = 0;
   const int right = r.x + r.w, bottom = r.y + r.h;
   const int holeRight = hole.x + hole.w, holeBottom = hole.y + hole.h;

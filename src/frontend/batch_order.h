@@ -24,7 +24,7 @@ void PlanBatches(const std::vector<DrawList::Command>& commands, std::size_t cou
                  BatchPlan& plan);
 
 // `r` without `hole` (inside it), as up to four rectangles; returns how many.
-int Pieces(const SDL_Rect& r, const SDL_Rect& hole, std::array<SDL_Rect, 4>& pieces);
+int PiecesAround(const SDL_Rect& r, const SDL_Rect& hole, std::array<SDL_Rect, 4>& pieces);
 
 // Whether `c` can join a batch made under `e`'s texture, blend mode and clip.
 bool SameBatch(const DrawList::Command& e, const DrawList::Command& c);

@@ -208,7 +208,7 @@ TEST_F(BatchTest, TheHiddenPartOfAHeldLayerIsLeftOut) {
   EXPECT_TRUE(hole.x == 40 && hole.y == 30 && hole.w == 260 && hole.h == 270)
       << hole.x << "," << hole.y << " " << hole.w << "x" << hole.h;
   std::array<SDL_Rect, 4> pieces{};
-  const int n = Pieces(list.commands()[0].bounds, hole, pieces);
+  const int n = PiecesAround(list.commands()[0].bounds, hole, pieces);
   int area = 0;
   for (int i = 0; i < n; ++i)
     area += pieces[static_cast<std::size_t>(i)].w * pieces[static_cast<std::size_t>(i)].h;
