@@ -50,8 +50,8 @@ const GlyphCache::Entry* GlyphCache::Get(const Key& key, std::uint64_t frame) {
       if (Place(e, key)) {
         Page& page = *pages_[static_cast<std::size_t>(e.page)];
         SDL_UpdateTexture(page.texture.get(), &e.rect, surface->pixels, surface->pitch);
-        if (page.scaled) {
-          SDL_UpdateTexture(page.scaled.get(), &e.rect, surface->pixels, surface->pitch);
+        if (page.twin) {
+          SDL_UpdateTexture(page.twin.get(), &e.rect, surface->pixels, surface->pitch);
         }
         ++made_;
       }
@@ -128,7 +128,7 @@ bool GlyphCache::Grow(int index, bool wider) {
     if (e.page == index && e.texture != nullptr) e.texture = taller.get();
   }
   retired_.push_back(std::move(p.texture));
-  if (p.scaled) retired_.push_back(std::move(p.scaled));  // made again when next asked for
+  if (p.twin) retired_.push_back(std::move(p.twin));  // made again when next asked for
   p.texture = std::move(taller);
   p.width = width;
   p.height = height;
@@ -157,15 +157,18 @@ void GlyphCache::DrawGlyphs(int index, SDL_Texture* into) {
   }
 }
 
-SDL_Texture* GlyphCache::ScaledTexture(const Entry& e) {
+SDL_Texture* GlyphCache::TextureFor(const Entry& e, bool scaled) {
   Page& p = *pages_[static_cast<std::size_t>(e.page)];
-  if (!p.scaled) {
-    p.scaled = NewPageTexture(p.width, p.height);
-    if (!p.scaled) return e.texture;
-    DrawGlyphs(e.page, p.scaled.get());
+  const Page::Copies wanted = scaled ? Page::Copies::Scaled : Page::Copies::OneToOne;
+  if (p.textureCopies == Page::Copies::Unknown) p.textureCopies = wanted;
+  if (p.textureCopies == wanted) return e.texture;
+  if (!p.twin) {
+    p.twin = NewPageTexture(p.width, p.height);
+    if (!p.twin) return e.texture;
+    DrawGlyphs(e.page, p.twin.get());
     ++made_;
   }
-  return p.scaled.get();
+  return p.twin.get();
 }
 
 void GlyphCache::Trim(std::uint64_t frame, std::uint64_t maxAge) {

@@ -41,10 +41,13 @@ class GlyphCache {
 
   // The glyph; null when there is no font.
   const Entry* Get(const Key& key, std::uint64_t frame);
-  // The glyph's page as a second texture, made on first use, for copies that scale it. SDL's
+  // The texture to copy the glyph from, for copies that scale it or copy it one to one. SDL's
   // software renderer maps a texture to its target anew, allocating, each time the texture goes
   // from scaled copies to one-to-one copies or back; a texture that does only one never does.
-  SDL_Texture* ScaledTexture(const Entry& e);
+  // So a page serves the first kind of copy asked of it, and a second texture of the same
+  // pixels, made on first use, the other: pages at the stepped sizes of a pop-in are only ever
+  // scaled and hold one texture.
+  SDL_Texture* TextureFor(const Entry& e, bool scaled);
   // Drops glyphs unused for more than `maxAge` frames, and atlas pages left empty.
   void Trim(std::uint64_t frame, std::uint64_t maxAge);
   // Frees pages replaced by taller ones this frame (the frame's calls may still use them).
@@ -57,7 +60,9 @@ class GlyphCache {
   struct Page {
     Key size;  // codepoint unused
     TextureHandle texture;
-    TextureHandle scaled;  // the same pixels, for scaled copies; null until asked for
+    TextureHandle twin;  // the same pixels, for the other kind of copy; null until asked for
+    enum class Copies : std::uint8_t { Unknown, OneToOne, Scaled };
+    Copies textureCopies = Copies::Unknown;  // the kind `texture` serves
     int width = 0;
     int height = 0;
     int x = 0, y = 0, row = 0;  // the shelf being filled

@@ -664,11 +664,10 @@ void UiRenderer::EmitGlyph(const PlacedGlyph& placed, SDL_Color color, const Pla
   if (software_) {
     // SDL's software renderer makes each quad of a geometry call a turned copy through two
     // temporary surfaces; a plain copy from the atlas page blits straight, allocating nothing.
-    // It sizes a copy by truncating; one that scales comes from the page's scaled twin.
+    // It sizes a copy by truncating; scaled and one-to-one copies come from separate textures.
     const bool scales =
         static_cast<int>(d.w) != glyph.rect.w || static_cast<int>(d.h) != glyph.rect.h;
-    list_.Copy(scales ? glyphs_.ScaledTexture(glyph) : glyph.texture, glyph.rect, d, color,
-               DrawList::Ink::Mask);
+    list_.Copy(glyphs_.TextureFor(glyph, scales), glyph.rect, d, color, DrawList::Ink::Mask);
     return;
   }
   // Upright labels are one geometry call per atlas page, usually one per label.
