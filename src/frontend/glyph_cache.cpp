@@ -1,6 +1,7 @@
 #include "frontend/glyph_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace frontend {
 
@@ -96,11 +97,16 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
       ++p->glyphs;
       return true;
     }
-    // A new page: two glyphs across and one shelf tall to begin with (most sizes draw a word
-    // or two); it grows as more come.
+    // A new page: as wide as the glyphs expected (else two glyphs across: most sizes draw a
+    // word or two) and one shelf tall to begin with; it grows as more come.
     auto page = std::make_unique<Page>();
     page->size = key;
-    page->width = std::clamp(2 * (key.pixelSize + 2 * key.outline + kGap), 64, kLargestPage);
+    const int across =
+        expectedCount_ > 0
+            ? static_cast<int>(std::ceil(expectedEms_ * static_cast<float>(key.pixelSize))) +
+                  expectedCount_ * (2 * key.outline + kGap)
+            : 2 * (key.pixelSize + 2 * key.outline + kGap);
+    page->width = std::clamp(across, 64, kLargestPage);
     page->width = std::max(page->width, w);
     page->height = h;
     page->texture = NewPageTexture(page->width, page->height);

@@ -41,6 +41,14 @@ class GlyphCache {
 
   // The glyph; null when there is no font.
   const Entry* Get(const Key& key, std::uint64_t frame);
+  // How wide the glyphs asked for next will be together, in ems of their pixel size, and how
+  // many: a page made for them starts that wide instead of growing by doubling, which would
+  // leave up to half of it empty (a label popping in makes a page at each stepped size). Zero:
+  // unknown.
+  void ExpectGlyphs(float ems, int count) {
+    expectedEms_ = ems;
+    expectedCount_ = count;
+  }
   // The texture to copy the glyph from, for copies that scale it or copy it one to one. SDL's
   // software renderer maps a texture to its target anew, allocating, each time the texture goes
   // from scaled copies to one-to-one copies or back; a texture that does only one never does.
@@ -83,6 +91,8 @@ class GlyphCache {
   std::vector<std::unique_ptr<Page>> pages_;  // null where a page was dropped
   std::vector<TextureHandle> retired_;
   std::size_t made_ = 0;
+  float expectedEms_ = 0;
+  int expectedCount_ = 0;
 };
 
 }  // namespace frontend
