@@ -71,6 +71,12 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
       Page* p = pages_[i].get();
       if (p == nullptr || p->full || !SameSize(p->size, key)) continue;
+      // A page made for a label's glyphs does not grow: a grown page's glyphs are rendered
+      // again, where a glyph that comes later is one rendering on a page of its own.
+      if (p->fitted && (p->x + w > p->width || h > p->height)) {
+        p->full = true;
+        continue;
+      }
       // The first shelf grows wider; later glyphs go on the next shelf, the page taller.
       while (p->y == 0 && p->x + w > p->width && p->width < kLargestPage) {
         if (!Grow(static_cast<int>(i), true)) break;
@@ -97,14 +103,16 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
       ++p->glyphs;
       return true;
     }
-    // A new page: as wide as the glyphs expected (else two glyphs across: most sizes draw a
-    // word or two) and one shelf tall to begin with; it grows as more come.
+    // A new page, one shelf tall: as wide as the glyphs expected (with half a glyph to spare:
+    // a bitmap may reach past its advance), or else two glyphs across, growing as more come
+    // (most sizes draw a word or two).
     auto page = std::make_unique<Page>();
     page->size = key;
+    page->fitted = expectedCount_ > 0;
     const int across =
-        expectedCount_ > 0
+        page->fitted
             ? static_cast<int>(std::ceil(expectedEms_ * static_cast<float>(key.pixelSize))) +
-                  expectedCount_ * (2 * key.outline + kGap)
+                  expectedCount_ * (2 * key.outline + kGap) + key.pixelSize / 2
             : 2 * (key.pixelSize + 2 * key.outline + kGap);
     page->width = std::clamp(across, 64, kLargestPage);
     page->width = std::max(page->width, w);

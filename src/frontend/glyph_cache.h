@@ -42,9 +42,9 @@ class GlyphCache {
   // The glyph; null when there is no font.
   const Entry* Get(const Key& key, std::uint64_t frame);
   // How wide the glyphs asked for next will be together, in ems of their pixel size, and how
-  // many: a page made for them starts that wide instead of growing by doubling, which would
-  // leave up to half of it empty (a label popping in makes a page at each stepped size). Zero:
-  // unknown.
+  // many: a page made for them is that wide and does not grow (glyphs that come later go on
+  // another page), where growing by doubling would leave up to half of it empty (a label
+  // popping in makes a page at each stepped size). Zero: unknown.
   void ExpectGlyphs(float ems, int count) {
     expectedEms_ = ems;
     expectedCount_ = count;
@@ -76,6 +76,7 @@ class GlyphCache {
     int x = 0, y = 0, row = 0;  // the shelf being filled
     int glyphs = 0;
     bool full = false;
+    bool fitted = false;  // made as wide as the glyphs expected; does not grow
   };
 
   bool Place(Entry& e, const Key& key);

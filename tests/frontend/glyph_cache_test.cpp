@@ -61,7 +61,8 @@ TEST_F(GlyphCacheTest, APageHoldsASecondTextureOnlyWhenCopiedBothWays) {
 }
 
 // A word told ahead fits the page made for it: no glyph moves to a grown page, and the page is
-// not much wider than the word.
+// not much wider than the word. A glyph that comes later goes on a page of its own, leaving
+// the word's page as it was.
 TEST_F(GlyphCacheTest, APageMadeForExpectedGlyphsFitsThemWithoutGrowing) {
   constexpr std::u32string_view kWord = U"Sound effects";
   constexpr int kSize = 50;
@@ -85,6 +86,12 @@ TEST_F(GlyphCacheTest, APageMadeForExpectedGlyphsFitsThemWithoutGrowing) {
   int w = 0, h = 0;
   SDL_QueryTexture(page, nullptr, nullptr, &w, &h);
   EXPECT_LT(w, advance * 5 / 4 + 64);
+  // Wide capitals the word did not have: the page's spare room goes within a few.
+  SDL_Texture* later = page;
+  for (char32_t c : std::u32string_view(U"MWQMWQ"))
+    later = Get(c, kSize)->texture;
+  EXPECT_NE(later, page);
+  EXPECT_EQ(Get(U'S', kSize)->texture, page);
 
   // Unannounced glyphs of another size start a small page and grow it.
   const GlyphCache::Entry* first = Get(U'S', kSize + 10);
