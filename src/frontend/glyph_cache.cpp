@@ -108,12 +108,11 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
     // (most sizes draw a word or two).
     auto page = std::make_unique<Page>();
     page->size = key;
-    page->fitted = expectedCount_ > 0;
-    const int across =
-        page->fitted
-            ? static_cast<int>(std::ceil(expectedEms_ * static_cast<float>(key.pixelSize))) +
-                  expectedCount_ * (2 * key.outline + kGap) + key.pixelSize / 2
-            : 2 * (key.pixelSize + 2 * key.outline + kGap);
+    int expected = 0;
+    const int expectedWidth = ExpectedWidth(key, &expected);
+    page->fitted = expected > 0;
+    const int across = page->fitted ? expectedWidth + key.pixelSize / 2
+                                    : 2 * (key.pixelSize + 2 * key.outline + kGap);
     page->width = std::clamp(across, 64, kLargestPage);
     page->width = std::max(page->width, w);
     page->height = h;
@@ -128,6 +127,26 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
     }
   }
   return false;
+}
+
+int GlyphCache::ExpectedWidth(const Key& key, int* count) const {
+  float ems = 0;
+  *count = 0;
+  for (std::size_t i = 0; i < expected_.size(); ++i) {
+    const Expected& x = expected_[i];
+    if (x.bold != key.bold) continue;
+    if (glyphs_.contains({x.codepoint, key.pixelSize, x.bold, key.outline})) continue;
+    const auto earlier = expected_.begin() + static_cast<std::ptrdiff_t>(i);
+    if (std::any_of(expected_.begin(), earlier, [&](const Expected& y) {
+          return y.codepoint == x.codepoint && y.bold == x.bold;
+        })) {
+      continue;  // a letter the label has twice is one glyph
+    }
+    ems += x.ems;
+    ++*count;
+  }
+  return static_cast<int>(std::ceil(ems * static_cast<float>(key.pixelSize))) +
+         *count * (2 * key.outline + kGap);
 }
 
 bool GlyphCache::Grow(int index, bool wider) {

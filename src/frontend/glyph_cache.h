@@ -41,13 +41,13 @@ class GlyphCache {
 
   // The glyph; null when there is no font.
   const Entry* Get(const Key& key, std::uint64_t frame);
-  // How wide the glyphs asked for next will be together, in ems of their pixel size, and how
-  // many: a page made for them is that wide and does not grow (glyphs that come later go on
-  // another page), where growing by doubling would leave up to half of it empty (a label
-  // popping in makes a page at each stepped size). Zero: unknown.
-  void ExpectGlyphs(float ems, int count) {
-    expectedEms_ = ems;
-    expectedCount_ = count;
+  // The glyphs asked for next (a label's characters, drawn at one pixel size), each with its
+  // advance in ems of that size. A page made for them is as wide as those not yet held and
+  // does not grow (glyphs that come later go on another page), where growing by doubling would
+  // leave up to half of it empty (a label popping in makes a page at each stepped size).
+  void ClearExpected() { expected_.clear(); }
+  void Expect(char32_t codepoint, bool bold, float ems) {
+    expected_.push_back({codepoint, bold, ems});
   }
   // The texture to copy the glyph from, for copies that scale it or copy it one to one. SDL's
   // software renderer maps a texture to its target anew, allocating, each time the texture goes
@@ -80,6 +80,8 @@ class GlyphCache {
   };
 
   bool Place(Entry& e, const Key& key);
+  // Pixels across the expected glyphs of `key`'s size not yet held, and how many there are.
+  int ExpectedWidth(const Key& key, int* count) const;
   bool Upload(const Entry& e, const Key& key);
   bool Grow(int page, bool wider);
   TextureHandle NewPageTexture(int width, int height);
@@ -92,8 +94,12 @@ class GlyphCache {
   std::vector<std::unique_ptr<Page>> pages_;  // null where a page was dropped
   std::vector<TextureHandle> retired_;
   std::size_t made_ = 0;
-  float expectedEms_ = 0;
-  int expectedCount_ = 0;
+  struct Expected {
+    char32_t codepoint;
+    bool bold;
+    float ems;
+  };
+  std::vector<Expected> expected_;  // kept from label to label: no allocation once grown
 };
 
 }  // namespace frontend

@@ -596,7 +596,7 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
     }
   }
   FlushGlyphRun(run.texture, run.firstVertex, run.firstIndex);
-  glyphs_.ExpectGlyphs(0, 0);
+  glyphs_.ClearExpected();
   if (caret) DrawCaret(text, at, alpha);
 }
 
@@ -613,23 +613,22 @@ void UiRenderer::ExpectLabelGlyphs(engine::Text& text, const LabelStyle& style) 
   // A character's cell is its advance wide and the font's ascent and descent tall.
   const float emsPerCell = style.cellHeight / text.fontSize();
   const auto& characters = text.textInfo().characters;
-  float ems = 0, raster = 0;
-  int count = 0;
+  glyphs_.ClearExpected();
+  float raster = 0;
   for (std::size_t index = 0; index < style.shown; ++index) {
     const engine::CharacterInfo& ch = characters[index];
     if (!ch.isVisible) continue;
     const float size = RasterSize(ch, style);
     if (size < 1) continue;
-    if (count > 0 && size != raster) {  // sizes of their own: each page as it was
-      glyphs_.ExpectGlyphs(0, 0);
+    if (raster > 0 && size != raster) {  // sizes of their own: each page as it was
+      glyphs_.ClearExpected();
       return;
     }
     raster = size;
     const auto& v = ch.vertices;
-    ems += std::abs(v[3].x - v[0].x) / (v[1].y - v[0].y) * emsPerCell;
-    ++count;
+    glyphs_.Expect(ch.character, ch.bold,
+                   std::abs(v[3].x - v[0].x) / (v[1].y - v[0].y) * emsPerCell);
   }
-  glyphs_.ExpectGlyphs(ems, count);
 }
 
 std::optional<UiRenderer::PlacedGlyph> UiRenderer::PlaceGlyph(const engine::CharacterInfo& ch,

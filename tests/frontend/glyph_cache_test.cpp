@@ -72,9 +72,9 @@ TEST_F(GlyphCacheTest, APageMadeForExpectedGlyphsFitsThemWithoutGrowing) {
   for (char32_t c : kWord) {
     int a = 0;
     TTF_GlyphMetrics32(font, static_cast<Uint32>(c), nullptr, nullptr, nullptr, nullptr, &a);
+    cache_->Expect(c, true, static_cast<float>(a) / kSize);
     advance += a;
   }
-  cache_->ExpectGlyphs(static_cast<float>(advance) / kSize, static_cast<int>(kWord.size()));
   SDL_Texture* page = nullptr;
   for (char32_t c : kWord) {
     const GlyphCache::Entry* e = Get(c, kSize);
@@ -82,7 +82,7 @@ TEST_F(GlyphCacheTest, APageMadeForExpectedGlyphsFitsThemWithoutGrowing) {
     if (page == nullptr) page = e->texture;
     EXPECT_EQ(e->texture, page) << "page grew at " << static_cast<char>(c);
   }
-  cache_->ExpectGlyphs(0, 0);
+  cache_->ClearExpected();
   int w = 0, h = 0;
   SDL_QueryTexture(page, nullptr, nullptr, &w, &h);
   EXPECT_LT(w, advance * 5 / 4 + 64);
