@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontend/software_compositor.h"
+
 namespace frontend {
 
 namespace {
@@ -41,6 +43,10 @@ SDL_Rect Cover(const SDL_FRect& r) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 bool Whole(const SDL_FRect& r) {
   return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.w == std::floor(r.w) &&
          r.h == std::floor(r.h);
@@ -59,6 +65,12 @@ SDL_Color MixColor(SDL_Color under, SDL_Color over) {
 SDL_Color Dim(SDL_Color c, int a) {
   return {Mix(c.r, 0, a), Mix(c.g, 0, a), Mix(c.b, 0, a), c.a};
 }
+
+// Calls that cover at least this many pixels are made only where something of them shows.
+constexpr int kLargeArea = 256 * 256;
+// The most calls a search for the pieces that show may look at, so a frame of many calls stays
+// cheap.
+constexpr int kPieceBudget = 2048;
 
 template <class T>
 bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
@@ -302,55 +314,128 @@ void DrawList::Execute(SDL_Renderer* renderer) {
   std::swap(indices_, previousIndices_);
 }
 
+bool DrawList::Replaces(const Command& c) {
+  // It sets every pixel of its bounds, whatever was there.
+  return c.live && c.blend == SDL_BLENDMODE_NONE && c.angle == 0 && c.flip == SDL_FLIP_NONE &&
+         c.kind != Kind::Geometry && Whole(c.dst);
+}
+
+bool DrawList::Uncovered(const SDL_Rect& r, std::size_t from, std::size_t count, Pieces& out,
+                         int& budget) const {
+  for (std::size_t j = from; j < count; ++j) {
+    const Command& c = commands_[j];
+    if (!Replaces(c) || !Overlap(c.bounds, r)) continue;
+    if (--budget < 0) return false;
+    // What of `r` lies outside this call: up to four bands, for later calls to cover.
+    const SDL_Rect& p = c.bounds;
+    const int top = std::max(r.y, p.y), bottom = std::min(r.y + r.h, p.y + p.h);
+    const int left = std::max(r.x, p.x), right = std::min(r.x + r.w, p.x + p.w);
+    const SDL_Rect bands[4] = {{r.x, r.y, r.w, top - r.y},
+                               {r.x, bottom, r.w, r.y + r.h - bottom},
+                               {r.x, top, left - r.x, bottom - top},
+                               {right, top, r.x + r.w - right, bottom - top}};
+    for (const SDL_Rect& band : bands) {
+      if (!Empty(band) && !Uncovered(band, j + 1, count, out, budget)) return false;
+    }
+    return true;
+  }
+  if (out.count == Pieces::kMost) return false;
+  out.rects[out.count++] = r;
+  return true;
+}
+
 void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
   SDL_RendererInfo info{};
   const bool software =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // With SDL's software renderer, fills and plain copies are made straight into its target;
+  // what SDL still makes is flushed before our next pixels, so the order holds.
+  SDL_Surface* target = software ? SoftwareCompositor::TargetOf(renderer, offscreen_) : nullptr;
+  SoftwareCompositor ours(target);
+  if (ours.ok()) SDL_RenderFlush(renderer);
+  bool queued = false;  // SDL holds calls of this frame not yet made
   SDL_Rect clip{-1, -1, -1, -1};
   for (std::size_t i = 0; i < count; ++i) {
     const Command& c = commands_[i];
     if (!c.live) continue;
+    const bool plain =
+        c.kind == Kind::Fill || (c.kind == Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE);
+    if (ours.ok() && plain) {
+      if (queued) SDL_RenderFlush(renderer);
+      queued = false;
+      if (MakeOurs(ours, i, count)) continue;
+    }
+    queued = true;
     if (c.clip.x != clip.x || c.clip.y != clip.y || c.clip.w != clip.w || c.clip.h != clip.h) {
       clip = c.clip;
       SDL_RenderSetClipRect(renderer, &clip);
     }
-    switch (c.kind) {
-      case Kind::Fill:
-        SDL_SetRenderDrawBlendMode(renderer, c.blend);
-        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer, &c.dst);
-        break;
-      case Kind::Copy: {
-        SDL_Color mod = c.color;
-        if (software && c.blend != SDL_BLENDMODE_NONE) {
-          // SDL's software renderer maps a texture to its target anew, allocating, whenever
-          // its colour mod switches between none and some, as when one tile is drawn white and
-          // tinted in a frame. Blended copies there always carry one, white at most 1/255 off.
-          // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
-          if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
-        }
-        SDL_SetTextureBlendMode(c.texture, c.blend);
-        SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
-        SDL_SetTextureAlphaMod(c.texture, mod.a);
-        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
-          SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
-        } else {
-          SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, &c.centre,
-                            static_cast<SDL_RendererFlip>(c.flip));
-        }
-        break;
-      }
-      case Kind::Geometry:
-        if (c.texture != nullptr) {
-          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-          SDL_SetTextureAlphaMod(c.texture, 255);
-        }
-        SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
-                           indices_.data() + c.firstIndex, c.indexCount);
-        break;
-    }
+    MakeWithSdl(renderer, c, software);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
+  if (ours.ok()) SDL_RenderFlush(renderer);
+}
+
+bool DrawList::MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t count) const {
+  const Command& c = commands_[i];
+  // A large call that later ones replace in part (a clear under a tiled background, the held
+  // layer under a panel's box) is made only where it shows. A copy is cut only when it is not
+  // scaled: then the compositor takes every piece or none.
+  const bool cuttable = c.kind == Kind::Fill || (static_cast<int>(c.dst.w) == c.src.w &&
+                                                 static_cast<int>(c.dst.h) == c.src.h);
+  Pieces pieces;
+  int budget = kPieceBudget;
+  if (cuttable && c.bounds.w * c.bounds.h >= kLargeArea &&
+      Uncovered(c.bounds, i + 1, count, pieces, budget) &&
+      (pieces.count != 1 || !SameRect(pieces.rects[0], c.bounds))) {
+    bool made = true;
+    for (int p = 0; p < pieces.count && made; ++p) {
+      const SDL_Rect piece = Intersect(c.clip, pieces.rects[p]);
+      made = c.kind == Kind::Fill ? ours.Fill(piece, c.dst, c.blend, c.color)
+                                  : ours.Copy(piece, c.texture, c.src, c.dst, c.blend, c.color);
+    }
+    if (made) return true;
+  }
+  return c.kind == Kind::Fill ? ours.Fill(c.clip, c.dst, c.blend, c.color)
+                              : ours.Copy(c.clip, c.texture, c.src, c.dst, c.blend, c.color);
+}
+
+void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool software) const {
+  switch (c.kind) {
+    case Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer, c.blend);
+      SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer, &c.dst);
+      break;
+    case Kind::Copy: {
+      SDL_Color mod = c.color;
+      if (software && c.blend != SDL_BLENDMODE_NONE) {
+        // SDL's software renderer maps a texture to its target anew, allocating, whenever its
+        // colour mod switches between none and some, as when one tile is drawn white and tinted
+        // in a frame. Blended copies SDL makes there always carry one, white at most 1/255 off.
+        // (Alpha is left exact: an opaque copy a step lighter shows on every pixel.)
+        if ((mod.r & mod.g & mod.b) == 255) mod.b = 254;
+      }
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+      SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
+      SDL_SetTextureAlphaMod(c.texture, mod.a);
+      if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+      } else {
+        SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, &c.centre,
+                          static_cast<SDL_RendererFlip>(c.flip));
+      }
+      break;
+    }
+    case Kind::Geometry:
+      if (c.texture != nullptr) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
+      SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
+                         indices_.data() + c.firstIndex, c.indexCount);
+      break;
+  }
 }
 
 }  // namespace frontend

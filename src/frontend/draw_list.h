@@ -8,6 +8,8 @@
 
 namespace frontend {
 
+class SoftwareCompositor;
+
 // One frame's renderer calls, recorded before any is made. Recording first lets the frame skip
 // what would be painted over (a clear under an opaque background), fold a translucent colour
 // laid over everything below it (a glow, a dimmer) into the colours of what lies below, and
@@ -82,6 +84,11 @@ class DrawList {
   // that could not be folded (a panel's dimmer), or -1.
   int Dimmer() const;
   const void* dimmerOwner() const { return dimmerOwner_; }
+  // The surface of an offscreen software renderer (a window's renderer finds its own): fills and
+  // plain copies are made straight into its pixels.
+  void SetOffscreenSurface(SDL_Surface* surface) { offscreen_ = surface; }
+  SDL_Surface* offscreenSurface() const { return offscreen_; }
+
   // Makes the first `count` calls, leaving the list as it is (to draw them into a texture).
   void ExecuteFirst(SDL_Renderer* renderer, std::size_t count);
   // Drops the calls before `index` and makes the call at `index` an opaque copy of `texture`
@@ -92,8 +99,24 @@ class DrawList {
   Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
   bool TryFold(const Command& over);
   void PaintOver(const SDL_Rect& r);
+  // The pieces of a call that show (at most kMost: more, and it is made whole).
+  struct Pieces {
+    static constexpr int kMost = 8;
+    SDL_Rect rects[kMost];
+    int count = 0;
+  };
   void Make(SDL_Renderer* renderer, std::size_t count) const;
+  // Makes call `i` with the compositor (false: it must go to SDL).
+  bool MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t count) const;
+  void MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool software) const;
+  // Whether the call replaces every pixel of its bounds, whatever was there.
+  static bool Replaces(const Command& c);
+  // Adds to `out` the pieces of `r` that the calls from `from` to `count` do not replace; false
+  // when there would be too many or `budget` (pieces looked at) is spent.
+  bool Uncovered(const SDL_Rect& r, std::size_t from, std::size_t count, Pieces& out,
+                 int& budget) const;
 
+  SDL_Surface* offscreen_ = nullptr;
   SDL_Rect output_{};
   SDL_Rect screen_{};
   SDL_Rect clip_{};

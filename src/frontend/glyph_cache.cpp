@@ -171,7 +171,7 @@ bool GlyphCache::Grow(int index, bool wider) {
 
 TextureHandle GlyphCache::NewPageTexture(int width, int height) {
   TextureHandle texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, width, height));
+                                          CacheAccess(renderer_), width, height));
   if (!texture) return texture;
   std::vector<std::uint32_t> clear(static_cast<std::size_t>(width) * height, 0);
   SDL_UpdateTexture(texture.get(), nullptr, clear.data(), width * 4);

@@ -10,7 +10,9 @@ OffscreenRenderer::OffscreenRenderer(std::shared_ptr<FontSet> fonts, int width, 
     : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
   if (!surface_) return;
   renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
-  if (renderer_) ui_ = std::make_unique<UiRenderer>(renderer_.get(), std::move(fonts));
+  if (!renderer_) return;
+  ui_ = std::make_unique<UiRenderer>(renderer_.get(), std::move(fonts));
+  ui_->SetOffscreenSurface(surface_.get());
 }
 
 void OffscreenRenderer::Draw(engine::Engine& engine, bool redraw) {

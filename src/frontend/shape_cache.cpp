@@ -17,7 +17,7 @@ TextureHandle MakeTexture(SDL_Renderer* renderer, int w, int h, Fill&& fill) {
   if (!surface || SDL_LockSurface(surface.get()) != 0) return nullptr;
   fill(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
   SDL_UnlockSurface(surface.get());
-  TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+  TextureHandle texture(TextureOf(renderer, surface.get()));
   if (texture) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SetScaleFilter(renderer, texture.get());

@@ -112,7 +112,7 @@ SpriteCache::Entry SpriteCache::Make(const engine::Sprite& sprite, const Key& ke
   }
   const bool opaque = SDL_LockSurface(surface.get()) == 0 && Opaque(*surface);
   SDL_UnlockSurface(surface.get());
-  e.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+  e.texture.reset(TextureOf(renderer_, surface.get()));
   if (!e.texture) return e;
   SDL_SetTextureBlendMode(e.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SetScaleFilter(renderer_, e.texture.get());

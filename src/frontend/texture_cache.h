@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <cstdint>
 #include <unordered_map>
 
@@ -7,14 +9,40 @@
 
 namespace frontend {
 
+inline bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The access a cached texture is made with: streaming with SDL's software renderer, whose
+// copies the software compositor makes from the texture's own pixels (locking a streaming
+// texture there hands them over, no copy).
+inline int CacheAccess(SDL_Renderer* renderer) {
+  return IsSoftware(renderer) ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+}
+
+// A texture of an ARGB8888 surface's pixels (SDL_CreateTextureFromSurface, made readable with
+// SDL's software renderer).
+inline SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface) {
+  if (!IsSoftware(renderer) || surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    return SDL_CreateTextureFromSurface(renderer, surface);
+  }
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (texture == nullptr) return nullptr;
+  if (SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
+}
+
 // How copies that scale a cached texture filter it. SDL's software renderer scales a tinted or
 // blended copy with linear filtering through two temporary surfaces, per copy; its nearest
 // scaling blits in place, so there the textures scale nearest.
 inline void SetScaleFilter(SDL_Renderer* renderer, SDL_Texture* texture) {
-  SDL_RendererInfo info{};
-  const bool software =
-      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  SDL_SetTextureScaleMode(texture, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(texture,
+                          IsSoftware(renderer) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 // Textures made for one renderer, kept while they are drawn. Entries not used for a while are

@@ -41,6 +41,8 @@ class UiRenderer {
   // the calls of the frame before is not drawn again (the output still shows it), unless
   // `redraw` asks for it (an exposed window, a target that was drawn over).
   void Draw(engine::Engine& engine, const View& view, bool redraw = false);
+  // The surface an offscreen software renderer draws into (its pixels are written directly).
+  void SetOffscreenSurface(SDL_Surface* surface) { list_.SetOffscreenSurface(surface); }
   // Whether the last Draw changed the output.
   bool drewLastFrame() const { return drew_; }
   // Whether the last Draw showed a held picture of what lies under a panel's dimmer.

@@ -1,5 +1,9 @@
 #include "frontend/underlay_cache.h"
 
+#include <cstring>
+
+#include "frontend/software_compositor.h"
+
 namespace frontend {
 
 namespace {
@@ -34,21 +38,38 @@ void UnderlayCache::Apply(DrawList& list, SDL_Rect output) {
 }
 
 bool UnderlayCache::Capture(DrawList& list, std::size_t count, SDL_Rect output) {
-  if (!texture_ || output.w != width_ || output.h != height_) {
-    // The output's own format, so the copy back is a plain one.
-    SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
-    if (window != nullptr) format = SDL_GetWindowPixelFormat(window);
-    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format)) {
-      format = SDL_PIXELFORMAT_ARGB8888;
-    }
-    texture_.reset(
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, output.w, output.h));
+  // With SDL's software renderer the calls are made into the output itself (by the software
+  // compositor) and its pixels taken into a streaming texture, which the compositor copies back.
+  SDL_Surface* target = SoftwareCompositor::TargetOf(renderer_, list.offscreenSurface());
+  if (target != nullptr && (target->w != output.w || target->h != output.h)) target = nullptr;
+  const Uint32 wanted = target != nullptr ? target->format->format : WindowFormat();
+  const int access = target != nullptr ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
+  if (!texture_ || output.w != width_ || output.h != height_ || format_ != wanted ||
+      access_ != access) {
+    texture_.reset(SDL_CreateTexture(renderer_, wanted, access, output.w, output.h));
     if (!texture_) return false;
     SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     width_ = output.w;
     height_ = output.h;
+    format_ = wanted;
+    access_ = access;
+  }
+  if (target != nullptr) {
+    list.ExecuteFirst(renderer_, count);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return false;
+    const auto* from = static_cast<const Uint8*>(target->pixels);
+    auto* to = static_cast<Uint8*>(pixels);
+    for (int y = 0; y < output.h; ++y) {
+      std::memcpy(to + static_cast<std::ptrdiff_t>(y) * pitch,
+                  from + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                  static_cast<std::size_t>(output.w) * 4);
+    }
+    SDL_UnlockTexture(texture_.get());
+    valid_ = true;
+    return true;
   }
   SDL_Texture* before = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, texture_.get()) != 0) return false;
@@ -59,6 +80,17 @@ bool UnderlayCache::Capture(DrawList& list, std::size_t count, SDL_Rect output) 
   SDL_SetRenderTarget(renderer_, before);
   valid_ = true;
   return true;
+}
+
+Uint32 UnderlayCache::WindowFormat() const {
+  // The output's own format, so the copy back is a plain one.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  if (window != nullptr) format = SDL_GetWindowPixelFormat(window);
+  if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format)) {
+    format = SDL_PIXELFORMAT_ARGB8888;
+  }
+  return format;
 }
 
 }  // namespace frontend

@@ -28,10 +28,13 @@ class UnderlayCache {
 
  private:
   bool Capture(DrawList& list, std::size_t count, SDL_Rect output);
+  Uint32 WindowFormat() const;
 
   SDL_Renderer* renderer_;
   TextureHandle texture_;
   int width_ = 0, height_ = 0;
+  Uint32 format_ = SDL_PIXELFORMAT_UNKNOWN;
+  int access_ = 0;
   SDL_Color colour_{};
   const void* owner_ = nullptr;
   bool seen_ = false;   // a dimmer was in the last frame: `owner_`'s, of `colour_`

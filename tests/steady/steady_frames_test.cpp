@@ -213,9 +213,10 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
 INSTANTIATE_TEST_SUITE_P(Drawn, SteadyFrames, ::testing::Values(Case{"Menu", Script::Menu, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: nine
-// frames of a thousand allocate once or twice (16 bytes: SDL's software renderer mapping a
-// texture to its target anew as copies of it switch between opaque and fading). Speed and Survival:
+// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: the
+// first frames of a panel's pop-in rasterise its small shapes' stepped sizes again (the warm-up's
+// were dropped after 300 frames unused; the counted run shows the panel about 900 frames later).
+// Speed and Survival:
 // a question's colour word, random, may bring characters or animated sizes the warm-up did not
 // draw, and FreeType rasterises them (a few hundred allocations in a handful of frames out of a
 // thousand).
