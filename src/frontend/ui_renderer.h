@@ -120,6 +120,10 @@ class UiRenderer {
   };
   void DrawText(engine::Text& text, const Placement& at, float alpha);
   LabelStyle StyleOf(engine::Text& text, const Placement& at);
+  // The pixel size a character's glyph is rastered at (below 1: not drawn).
+  static float RasterSize(const engine::CharacterInfo& ch, const LabelStyle& style);
+  // Tells the glyph cache how wide the label's glyphs are, when they share one raster size.
+  void ExpectLabelGlyphs(engine::Text& text, const LabelStyle& style);
   std::optional<PlacedGlyph> PlaceGlyph(const engine::CharacterInfo& ch, const LabelStyle& style,
                                         const Placement& at, bool outline);
   engine::Color GlyphColor(engine::Text& text, const engine::CharacterInfo& ch,
