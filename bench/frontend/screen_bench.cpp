@@ -2,9 +2,12 @@
 // floor of the same renderer in the same run: a bare program that clears, copies one
 // full-window texture and presents. Also the process's peak resident memory over the tour and
 // over fifty games. Run by bench/frontend/run (which starts a virtual display); by hand:
-//   screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR]
+//   screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR] [--ungrouped]
+// (--shots: each screen's picture, read back from the window too; --ungrouped: calls made in
+// the order recorded, not in batches, to compare the pictures)
 //   screen_bench bare-window software|opengl     (memory of a bare window, for comparison)
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,9 +44,11 @@ long mainThreadAllocations = 0;
 // and realloc are passed on to glibc's own. Not under a sanitizer, which has its own.
 #ifndef __SANITIZE_ADDRESS__
 extern "C" {
+// NOLINTBEGIN(bugprone-reserved-identifier)
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
+// NOLINTEND(bugprone-reserved-identifier)
 void* malloc(std::size_t size) {
   if (counting) ++mainThreadAllocations;
   return __libc_malloc(size);
@@ -107,8 +112,27 @@ class Output {
   SDL_Renderer* renderer() const {
     return offscreen_ ? offscreen_->renderer() : SDL_GetRenderer(window_->handle());
   }
-  void SavePng(const std::filesystem::path& file) {
-    if (offscreen_) offscreen_->SavePng(file);
+  void GroupBatches(bool on) {
+    if (window_) window_->ui().GroupBatches(on);
+  }
+  void SavePng(const std::filesystem::path& file, engine::Engine& engine) {
+    if (offscreen_) {
+      offscreen_->SavePng(file);
+      return;
+    }
+    // The back buffer, drawn afresh and read back before it is shown.
+    window_->RequestRedraw();
+    window_->Draw(engine);
+    SDL_Renderer* renderer = SDL_GetRenderer(window_->handle());
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    frontend::SurfaceHandle shot(
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (shot && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                     shot->pitch) == 0) {
+      IMG_SavePNG(shot.get(), file.string().c_str());
+    }
+    SDL_RenderPresent(renderer);
   }
 
  private:
@@ -255,13 +279,17 @@ int main(int argc, char** argv) {
   if (args.empty()) {
     std::fprintf(
         stderr,
-        "usage: screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR]\n"
+        "usage: screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR] "
+        "[--ungrouped]\n"
         "       screen_bench bare-window software|opengl\n");
     return 2;
   }
   int frames = 150, games = 50;
   std::filesystem::path shots;
-  for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
+  bool grouped = true;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--ungrouped") grouped = false;
+    if (i + 1 == args.size()) break;
     if (args[i] == "--frames") frames = std::stoi(args[i + 1]);
     if (args[i] == "--games") games = std::stoi(args[i + 1]);
     if (args[i] == "--shots") shots = args[i + 1];
@@ -292,6 +320,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "screen_bench: no output: %s\n", SDL_GetError());
       return 1;
     }
+    out.GroupBatches(grouped);
     const double startMb = StatusMb("VmHWM:");
     const Figure floor = Floor(out.renderer(), args[0] != "offscreen", frames);
     std::vector<Figure> figures;
@@ -322,7 +351,7 @@ int main(int argc, char** argv) {
       if (!shots.empty()) {
         std::string file = stop.screen;
         std::replace(file.begin(), file.end(), ' ', '-');
-        out.SavePng(shots / (file + ".png"));
+        out.SavePng(shots / (file + ".png"), engine);
       }
     }
     const double tourMb = StatusMb("VmHWM:");

@@ -1,9 +1,11 @@
 #include "frontend/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "frontend/batch_order.h"
 #include "frontend/software_compositor.h"
 
 namespace frontend {
@@ -14,6 +16,8 @@ constexpr std::size_t kReserveVertices = 8192;
 // A full-screen colour that hides at least this much of what is below is a panel's dimmer; a
 // fainter one (the menu's glow) lets the layer's animations show.
 constexpr int kDimmerAlpha = 128;
+// Opaque pictures a folded colour may be laid over one by one instead.
+constexpr std::size_t kMaxLaidOver = 32;
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect out{};
@@ -86,6 +90,8 @@ DrawList::DrawList() {
     v->reserve(kReserveVertices);
   for (auto* v : {&indices_, &previousIndices_})
     v->reserve(kReserveVertices * 3 / 2);
+  plan_.order.reserve(kReserveCommands);
+  plan_.holes.reserve(kReserveCommands);
 }
 
 void DrawList::Begin(SDL_Rect output) {
@@ -117,7 +123,8 @@ DrawList::Command& DrawList::Add(Kind kind, SDL_Texture* texture, SDL_BlendMode 
 }
 
 void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
-  const SDL_Rect bounds = Intersect(Cover(r), clip_);
+  const SDL_Rect extent = Cover(r);
+  const SDL_Rect bounds = Intersect(extent, clip_);
   if (Empty(bounds) || color.a == 0) return;
   const bool opaque = color.a == 255;
   Command probe;
@@ -129,7 +136,7 @@ void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
   const bool kept = dimmer && owner != nullptr && owner == keptOwner_ && color.r == keptDimmer_.r &&
                     color.g == keptDimmer_.g && color.b == keptDimmer_.b &&
                     color.a == keptDimmer_.a;
-  if (!opaque && Whole(r) && !kept && TryFold(probe)) return;
+  if (!opaque && Whole(r) && !kept && TryFold(probe, !dimmer)) return;
   if (opaque && Whole(r)) PaintOver(bounds);
   if (dimmer) {
     dimmer_ = static_cast<int>(commands_.size());
@@ -139,6 +146,7 @@ void DrawList::Fill(const SDL_FRect& r, SDL_Color color, const void* owner) {
                    Ink::Plain);
   c.dst = r;
   c.bounds = bounds;
+  c.cut = Inside(extent, clip_) ? 0 : 1;
 }
 
 void DrawList::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
@@ -159,6 +167,7 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect
     const float r = std::sqrt(rx * rx + ry * ry) + 1;
     bounds = Cover({px - r, py - r, 2 * r, 2 * r});
   }
+  const std::int32_t cut = Inside(bounds, clip_) ? 0 : 1;
   bounds = Intersect(bounds, clip_);
   if (Empty(bounds)) return;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -172,6 +181,7 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect
   c.src = src;
   c.dst = dst;
   c.bounds = bounds;
+  c.cut = cut;
   c.angle = static_cast<float>(angle);
   c.centre = centre;
   c.flip = flip;
@@ -190,7 +200,8 @@ void DrawList::Geometry(SDL_Texture* texture, int firstVertex, int firstIndex, I
     x1 = std::max(x1, p.x);
     y1 = std::max(y1, p.y);
   }
-  const SDL_Rect bounds = Intersect(Cover({x0, y0, x1 - x0, y1 - y0}), clip_);
+  const SDL_Rect extent = Cover({x0, y0, x1 - x0, y1 - y0});
+  const SDL_Rect bounds = Intersect(extent, clip_);
   if (Empty(bounds)) {
     vertices_.resize(static_cast<std::size_t>(firstVertex));
     indices_.resize(static_cast<std::size_t>(firstIndex));
@@ -200,6 +211,7 @@ void DrawList::Geometry(SDL_Texture* texture, int firstVertex, int firstIndex, I
   if (texture != nullptr) SDL_GetTextureBlendMode(texture, &blend);
   Command& c = Add(Kind::Geometry, texture, blend, {255, 255, 255, 255}, ink);
   c.bounds = bounds;
+  c.cut = Inside(extent, clip_) ? 0 : 1;
   c.firstVertex = firstVertex;
   c.vertexCount = vertexCount;
   c.firstIndex = firstIndex;
@@ -213,11 +225,53 @@ void DrawList::PaintOver(const SDL_Rect& r) {
   }
 }
 
-bool DrawList::TryFold(const Command& over) {
+void DrawList::TakeColour(Command& c, SDL_Color over) {
+  const bool additive = c.blend == SDL_BLENDMODE_ADD;
+  if (c.ink == Ink::Baked) {
+    c.overlay = over;
+  } else if (c.kind == Kind::Geometry) {
+    for (int v = c.firstVertex; v < c.firstVertex + c.vertexCount; ++v) {
+      SDL_Color& vc = vertices_[static_cast<std::size_t>(v)].color;
+      vc = additive ? Dim(vc, over.a) : MixColor(vc, over);
+    }
+  } else {
+    c.color = additive ? Dim(c.color, over.a) : MixColor(c.color, over);
+  }
+}
+
+void DrawList::LayOver(const std::size_t* pictures, std::size_t count, SDL_Color over) {
+  // From the last back, so the indices still to come stay where they were.
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t at = pictures[k] + 1;
+    const SDL_Rect r = commands_[pictures[k]].bounds;
+    Command c;
+    std::memset(&c, 0, sizeof c);
+    c.kind = Kind::Fill;
+    c.blend = SDL_BLENDMODE_BLEND;
+    c.color = over;
+    c.ink = Ink::Plain;
+    c.dst = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+             static_cast<float>(r.h)};
+    c.clip = commands_[pictures[k]].clip;
+    c.bounds = r;
+    c.source = -1;
+    c.live = 1;
+    commands_.insert(commands_.begin() + static_cast<std::ptrdiff_t>(at), c);
+    if (dimmer_ >= static_cast<int>(at)) ++dimmer_;
+  }
+}
+
+bool DrawList::TryFold(const Command& over, bool layOver) {
   // Everything under the colour must be known: an opaque fill that covers it, and after that
   // only what lies wholly inside it and can take the colour.
   std::size_t base = commands_.size();
   bool floored = false;
+  // Opaque pictures whose copy with the colour baked in is not made yet (a moving tile of the
+  // menu's pattern whose snapped size just changed): the colour is laid over each of them
+  // alone, right after it, which gives the same picture since what follows them takes it.
+  // Not a dimmer's: a layer that cannot take it is held under it instead (UnderlayCache).
+  std::array<std::size_t, kMaxLaidOver> laidOver{};
+  std::size_t laid = 0;
   while (base > 0 && !floored) {
     const Command& c = commands_[--base];
     if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
@@ -234,25 +288,23 @@ bool DrawList::TryFold(const Command& over) {
         (c.ink == Ink::Mask && (c.blend == SDL_BLENDMODE_BLEND || c.blend == SDL_BLENDMODE_ADD)) ||
         (c.ink == Ink::Baked && c.kind == Kind::Copy && c.overlay.a == 0 &&
          c.blend != SDL_BLENDMODE_ADD && canBake && canBake(c.source, over.color));
-    if (!foldable) return false;
+    if (foldable) continue;
+    const bool opaque =
+        c.kind == Kind::Copy && c.blend == SDL_BLENDMODE_NONE && c.angle == 0 && Whole(c.dst);
+    if (!layOver || !opaque || laid == laidOver.size()) return false;
+    laidOver[laid++] = base;
   }
   if (!floored) return false;
-  const int a = over.color.a;
   for (std::size_t i = base; i < commands_.size(); ++i) {
     Command& c = commands_[i];
     if (!c.live || !Overlap(c.bounds, over.bounds)) continue;
-    const bool additive = c.blend == SDL_BLENDMODE_ADD;
-    if (c.ink == Ink::Baked) {
-      c.overlay = over.color;
-    } else if (c.kind == Kind::Geometry) {
-      for (int v = c.firstVertex; v < c.firstVertex + c.vertexCount; ++v) {
-        SDL_Color& vc = vertices_[static_cast<std::size_t>(v)].color;
-        vc = additive ? Dim(vc, a) : MixColor(vc, over.color);
-      }
-    } else {
-      c.color = additive ? Dim(c.color, a) : MixColor(c.color, over.color);
+    if (std::find(laidOver.begin(), laidOver.begin() + static_cast<std::ptrdiff_t>(laid), i) !=
+        laidOver.begin() + static_cast<std::ptrdiff_t>(laid)) {
+      continue;
     }
+    TakeColour(c, over.color);
   }
+  LayOver(laidOver.data(), laid, over.color);
   return true;
 }
 
@@ -344,7 +396,7 @@ bool DrawList::Uncovered(const SDL_Rect& r, std::size_t from, std::size_t count,
   return true;
 }
 
-void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
+void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
   SDL_RendererInfo info{};
   const bool software =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -355,7 +407,28 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
   if (ours.ok()) SDL_RenderFlush(renderer);
   bool queued = false;  // SDL holds calls of this frame not yet made
   SDL_Rect clip{-1, -1, -1, -1};
-  for (std::size_t i = 0; i < count; ++i) {
+  auto setClip = [&](const SDL_Rect& to) {
+    if (to.x == clip.x && to.y == clip.y && to.w == clip.w && to.h == clip.h) return;
+    clip = to;
+    SDL_RenderSetClipRect(renderer, &clip);
+  };
+  // GPU renderers: in batches. SDL's software renderer: in order, with the compositor.
+  const bool batched = group_ && !ours.ok();
+  if (batched) {
+    PlanBatches(commands_, count, plan_);
+    for (std::int32_t i : plan_.order) {
+      const Command& c = commands_[static_cast<std::size_t>(i)];
+      // A call the clip does not cut stays under the clip in force when that holds it.
+      if (c.cut || !Inside(c.bounds, clip)) setClip(c.clip);
+      const SDL_Rect& hole = plan_.holes[static_cast<std::size_t>(i)];
+      if (Empty(hole)) {
+        MakeWithSdl(renderer, c, software);
+      } else {
+        MakeAround(renderer, c, hole);
+      }
+    }
+  }
+  for (std::size_t i = 0; !batched && i < count; ++i) {
     const Command& c = commands_[i];
     if (!c.live) continue;
     const bool plain =
@@ -366,10 +439,7 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) const {
       if (MakeOurs(ours, i, count)) continue;
     }
     queued = true;
-    if (c.clip.x != clip.x || c.clip.y != clip.y || c.clip.w != clip.w || c.clip.h != clip.h) {
-      clip = c.clip;
-      SDL_RenderSetClipRect(renderer, &clip);
-    }
+    setClip(c.clip);
     MakeWithSdl(renderer, c, software);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
@@ -435,6 +505,32 @@ void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool softwa
       SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
                          indices_.data() + c.firstIndex, c.indexCount);
       break;
+  }
+}
+
+void DrawList::MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const {
+  std::array<SDL_Rect, 4> pieces{};
+  const int n = PiecesAround(c.bounds, hole, pieces);
+  if (c.kind == Kind::Fill) {
+    SDL_SetRenderDrawBlendMode(renderer, c.blend);
+    SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+  } else {
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+  }
+  for (int i = 0; i < n; ++i) {
+    const SDL_Rect& p = pieces[static_cast<std::size_t>(i)];
+    const SDL_FRect d{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.w),
+                      static_cast<float>(p.h)};
+    if (c.kind == Kind::Fill) {
+      SDL_RenderFillRectF(renderer, &d);
+    } else {
+      // One to one: the piece's texels are its pixels' own.
+      const SDL_Rect src{c.src.x + p.x - static_cast<int>(c.dst.x),
+                         c.src.y + p.y - static_cast<int>(c.dst.y), p.w, p.h};
+      SDL_RenderCopyF(renderer, c.texture, &src, &d);
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "frontend/batch_plan.h"
+
 namespace frontend {
 
 class SoftwareCompositor;
@@ -33,8 +35,9 @@ class DrawList {
     SDL_FRect dst;
     SDL_Rect src;
     SDL_Rect clip;
-    SDL_Rect bounds;  // the pixels it may touch, inside the clip
-    float angle;      // degrees clockwise about `centre`
+    SDL_Rect bounds;   // the pixels it may touch, inside the clip
+    std::int32_t cut;  // 1: the clip cuts it; 0: any clip that holds `bounds` will do
+    float angle;       // degrees clockwise about `centre`
     SDL_FPoint centre;
     std::int32_t flip;
     Ink ink;
@@ -47,6 +50,10 @@ class DrawList {
   };
 
   DrawList();
+
+  // Makes the calls grouped into as few batches of one texture, blend mode and clip as the
+  // picture allows (for GPU renderers; SDL's software renderer gains nothing from it).
+  void GroupBatches(bool on) { group_ = on; }
 
   void Begin(SDL_Rect output);
   void SetClip(const SDL_Rect& clip) { clip_ = clip; }
@@ -97,7 +104,12 @@ class DrawList {
 
  private:
   Command& Add(Kind kind, SDL_Texture* texture, SDL_BlendMode blend, SDL_Color color, Ink ink);
-  bool TryFold(const Command& over);
+  // `layOver`: an opaque picture that cannot take the colour yet gets it laid over it alone.
+  bool TryFold(const Command& over, bool layOver);
+  // `c` with `over` laid on it: its colour, its vertices' colours or its picture's overlay.
+  void TakeColour(Command& c, SDL_Color over);
+  // A translucent fill of `over` right after each of the `count` pictures (by index, last first).
+  void LayOver(const std::size_t* pictures, std::size_t count, SDL_Color over);
   void PaintOver(const SDL_Rect& r);
   // The pieces of a call that show (at most kMost: more, and it is made whole).
   struct Pieces {
@@ -105,7 +117,9 @@ class DrawList {
     SDL_Rect rects[kMost];
     int count = 0;
   };
-  void Make(SDL_Renderer* renderer, std::size_t count) const;
+  void Make(SDL_Renderer* renderer, std::size_t count);
+  // Makes a one-to-one opaque call in pieces around `hole` (a GPU renderer's batches).
+  void MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const;
   // Makes call `i` with the compositor (false: it must go to SDL).
   bool MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t count) const;
   void MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool software) const;
@@ -127,6 +141,8 @@ class DrawList {
   std::vector<Command> commands_, previous_;
   std::vector<SDL_Vertex> vertices_, previousVertices_;
   std::vector<int> indices_, previousIndices_;
+  bool group_ = false;
+  BatchPlan plan_;
 };
 
 }  // namespace frontend

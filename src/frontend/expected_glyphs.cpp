@@ -76,17 +76,19 @@ void ExpectedGlyphs::Make(const engine::Text& text, GlyphCache& glyphs, float un
       }
     }
   }
-  const GlyphCache::Entry* face = nullptr;
-  const GlyphCache::Entry* ring = nullptr;
+  std::vector<const GlyphCache::Entry*> made;
   for (char32_t c : characters) {
-    if (const auto* e = glyphs.Keep({c, pixels, text.bold, 0}, frame)) face = e;
+    if (const auto* e = glyphs.Keep({c, pixels, text.bold, 0}, frame)) made.push_back(e);
     if (outline == 0) continue;
-    if (const auto* e = glyphs.Keep({c, pixels, text.bold, outline}, frame)) ring = e;
+    if (const auto* e = glyphs.Keep({c, pixels, text.bold, outline}, frame)) made.push_back(e);
   }
   if (!scaledTwins) return;
-  // Animated, the glyphs are scaled copies, from the pages' twins; the pages are complete now.
-  if (face != nullptr) glyphs.ScaledTexture(*face);
-  if (ring != nullptr) glyphs.ScaledTexture(*ring);
+  // At rest the glyphs are copied one to one, animated they are scaled copies: each page serves
+  // the first and its second texture the other, both made now that the pages are complete.
+  for (const GlyphCache::Entry* e : made) {
+    glyphs.TextureFor(*e, /*scaled=*/false);
+    glyphs.TextureFor(*e, /*scaled=*/true);
+  }
 }
 
 }  // namespace frontend

@@ -1,27 +1,17 @@
 #include "frontend/font_set.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace frontend {
 
-namespace {
-std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
-  if (path.empty()) return {};
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-}  // namespace
-
 FontSet::FontSet(const FontFiles& files)
-    : regularData_(ReadFile(files.regular)),
-      boldData_(files.bold == files.regular ? std::vector<unsigned char>() : ReadFile(files.bold)),
+    : regularData_(files.regular),
+      boldData_(files.bold == files.regular ? MappedFile() : MappedFile(files.bold)),
       boldIsRegular_(boldData_.empty()) {}
 
 FontHandle FontSet::Open(int pixelSize, bool bold) const {
   if (!ok() || pixelSize <= 0) return nullptr;
-  const std::vector<unsigned char>& data = bold && !boldIsRegular_ ? boldData_ : regularData_;
+  const MappedFile& data = bold && !boldIsRegular_ ? boldData_ : regularData_;
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   FontHandle font(TTF_OpenFontRW(rw, 1, pixelSize));
   // A family without its bold face still draws bold, synthesised.

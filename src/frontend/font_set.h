@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "frontend/font_locator.h"
+#include "frontend/mapped_file.h"
 #include "frontend/sdl_handles.h"
 #include "frontend/ttf_library.h"
 
 namespace frontend {
 
-// The game's fonts at the pixel sizes drawing asks for. The font files are read into memory
-// once; each face (with each outline) is opened once, on first use, and set to the size asked
-// for: an opened font holds about a megabyte of its file's tables, and an animated label asks
-// for dozens of sizes in a second.
+// The game's fonts at the pixel sizes drawing asks for. The font files are mapped into memory
+// once (reading a glyph touches memory, not the disk); each face (with each outline) is opened
+// once, on first use, and set to the size asked for: an opened font holds about a megabyte of its
+// file's tables, and an animated label asks for dozens of sizes in a second.
 class FontSet {
  public:
   explicit FontSet(const FontFiles& files);
@@ -42,8 +43,8 @@ class FontSet {
   };
 
   TtfLibrary ttf_;
-  std::vector<unsigned char> regularData_;
-  std::vector<unsigned char> boldData_;
+  MappedFile regularData_;
+  MappedFile boldData_;
   bool boldIsRegular_ = false;
   std::vector<Entry> fonts_;
   std::uint64_t uses_ = 0;

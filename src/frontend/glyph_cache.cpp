@@ -1,6 +1,7 @@
 #include "frontend/glyph_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace frontend {
 
@@ -50,8 +51,8 @@ const GlyphCache::Entry* GlyphCache::Get(const Key& key, std::uint64_t frame) {
       if (Place(e, key)) {
         Page& page = *pages_[static_cast<std::size_t>(e.page)];
         SDL_UpdateTexture(page.texture.get(), &e.rect, surface->pixels, surface->pitch);
-        if (page.scaled) {
-          SDL_UpdateTexture(page.scaled.get(), &e.rect, surface->pixels, surface->pitch);
+        if (page.twin) {
+          SDL_UpdateTexture(page.twin.get(), &e.rect, surface->pixels, surface->pitch);
         }
         ++made_;
       }
@@ -81,6 +82,12 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
       Page* p = pages_[i].get();
       if (p == nullptr || p->full || !SameSize(p->size, key)) continue;
+      // A page made for a label's glyphs does not grow: a grown page's glyphs are rendered
+      // again, where a glyph that comes later is one rendering on a page of its own.
+      if (p->fitted && (p->x + w > p->width || h > p->height)) {
+        p->full = true;
+        continue;
+      }
       // The first shelf grows wider; later glyphs go on the next shelf, the page taller.
       while (p->y == 0 && p->x + w > p->width && p->width < kLargestPage) {
         if (!Grow(static_cast<int>(i), true)) break;
@@ -107,11 +114,17 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
       ++p->glyphs;
       return true;
     }
-    // A new page: two glyphs across and one shelf tall to begin with (most sizes draw a word
-    // or two); it grows as more come.
+    // A new page, one shelf tall: as wide as the glyphs expected (with half a glyph to spare:
+    // a bitmap may reach past its advance), or else two glyphs across, growing as more come
+    // (most sizes draw a word or two).
     auto page = std::make_unique<Page>();
     page->size = key;
-    page->width = std::clamp(2 * (key.pixelSize + 2 * key.outline + kGap), 64, kLargestPage);
+    int expected = 0;
+    const int expectedWidth = ExpectedWidth(key, &expected);
+    page->fitted = expected > 0;
+    const int across = page->fitted ? expectedWidth + key.pixelSize / 2
+                                    : 2 * (key.pixelSize + 2 * key.outline + kGap);
+    page->width = std::clamp(across, 64, kLargestPage);
     page->width = std::max(page->width, w);
     page->height = h;
     page->texture = NewPageTexture(page->width, page->height);
@@ -125,6 +138,26 @@ bool GlyphCache::Place(Entry& e, const Key& key) {
     }
   }
   return false;
+}
+
+int GlyphCache::ExpectedWidth(const Key& key, int* count) const {
+  float ems = 0;
+  *count = 0;
+  for (std::size_t i = 0; i < expected_.size(); ++i) {
+    const Expected& x = expected_[i];
+    if (x.bold != key.bold) continue;
+    if (glyphs_.contains({x.codepoint, key.pixelSize, x.bold, key.outline})) continue;
+    const auto earlier = expected_.begin() + static_cast<std::ptrdiff_t>(i);
+    if (std::any_of(expected_.begin(), earlier, [&](const Expected& y) {
+          return y.codepoint == x.codepoint && y.bold == x.bold;
+        })) {
+      continue;  // a letter the label has twice is one glyph
+    }
+    ems += x.ems;
+    ++*count;
+  }
+  return static_cast<int>(std::ceil(ems * static_cast<float>(key.pixelSize))) +
+         *count * (2 * key.outline + kGap);
 }
 
 bool GlyphCache::Grow(int index, bool wider) {
@@ -142,10 +175,10 @@ bool GlyphCache::Grow(int index, bool wider) {
   p.texture = std::move(taller);
   // A twin grows with its page now, in a frame that rasterises anyway, rather than in the next
   // frame that scales a glyph of it.
-  if (p.scaled) {
-    retired_.push_back(std::move(p.scaled));
-    p.scaled = NewPageTexture(width, height);
-    if (p.scaled) DrawGlyphs(index, p.scaled.get());
+  if (p.twin) {
+    retired_.push_back(std::move(p.twin));
+    p.twin = NewPageTexture(width, height);
+    if (p.twin) DrawGlyphs(index, p.twin.get());
   }
   p.width = width;
   p.height = height;
@@ -174,15 +207,18 @@ void GlyphCache::DrawGlyphs(int index, SDL_Texture* into) {
   }
 }
 
-SDL_Texture* GlyphCache::ScaledTexture(const Entry& e) {
+SDL_Texture* GlyphCache::TextureFor(const Entry& e, bool scaled) {
   Page& p = *pages_[static_cast<std::size_t>(e.page)];
-  if (!p.scaled) {
-    p.scaled = NewPageTexture(p.width, p.height);
-    if (!p.scaled) return e.texture;
-    DrawGlyphs(e.page, p.scaled.get());
+  const Page::Copies wanted = scaled ? Page::Copies::Scaled : Page::Copies::OneToOne;
+  if (p.textureCopies == Page::Copies::Unknown) p.textureCopies = wanted;
+  if (p.textureCopies == wanted) return e.texture;
+  if (!p.twin) {
+    p.twin = NewPageTexture(p.width, p.height);
+    if (!p.twin) return e.texture;
+    DrawGlyphs(e.page, p.twin.get());
     ++made_;
   }
-  return p.scaled.get();
+  return p.twin.get();
 }
 
 void GlyphCache::Trim(std::uint64_t frame, std::uint64_t maxAge) {

@@ -46,10 +46,21 @@ class GlyphCache {
   // The same, made ahead of its use: not trimmed until ReleaseKept.
   const Entry* Keep(const Key& key, std::uint64_t frame);
   void ReleaseKept();
-  // The glyph's page as a second texture, made on first use, for copies that scale it. SDL's
+  // The glyphs asked for next (a label's characters, drawn at one pixel size), each with its
+  // advance in ems of that size. A page made for them is as wide as those not yet held and
+  // does not grow (glyphs that come later go on another page), where growing by doubling would
+  // leave up to half of it empty (a label popping in makes a page at each stepped size).
+  void ClearExpected() { expected_.clear(); }
+  void Expect(char32_t codepoint, bool bold, float ems) {
+    expected_.push_back({codepoint, bold, ems});
+  }
+  // The texture to copy the glyph from, for copies that scale it or copy it one to one. SDL's
   // software renderer maps a texture to its target anew, allocating, each time the texture goes
   // from scaled copies to one-to-one copies or back; a texture that does only one never does.
-  SDL_Texture* ScaledTexture(const Entry& e);
+  // So a page serves the first kind of copy asked of it, and a second texture of the same
+  // pixels, made on first use, the other: pages at the stepped sizes of a pop-in are only ever
+  // scaled and hold one texture.
+  SDL_Texture* TextureFor(const Entry& e, bool scaled);
   // Drops glyphs unused for more than `maxAge` frames, and atlas pages left empty.
   void Trim(std::uint64_t frame, std::uint64_t maxAge);
   // Frees pages replaced by taller ones this frame (the frame's calls may still use them).
@@ -62,15 +73,20 @@ class GlyphCache {
   struct Page {
     Key size;  // codepoint unused
     TextureHandle texture;
-    TextureHandle scaled;  // the same pixels, for scaled copies; null until asked for
+    TextureHandle twin;  // the same pixels, for the other kind of copy; null until asked for
+    enum class Copies : std::uint8_t { Unknown, OneToOne, Scaled };
+    Copies textureCopies = Copies::Unknown;  // the kind `texture` serves
     int width = 0;
     int height = 0;
     int x = 0, y = 0, row = 0;  // the shelf being filled
     int glyphs = 0;
     bool full = false;
+    bool fitted = false;  // made as wide as the glyphs expected; does not grow
   };
 
   bool Place(Entry& e, const Key& key);
+  // Pixels across the expected glyphs of `key`'s size not yet held, and how many there are.
+  int ExpectedWidth(const Key& key, int* count) const;
   bool Upload(const Entry& e, const Key& key);
   bool Grow(int page, bool wider);
   TextureHandle NewPageTexture(int width, int height);
@@ -85,6 +101,12 @@ class GlyphCache {
   std::vector<std::unique_ptr<Page>> pages_;  // null where a page was dropped
   std::vector<TextureHandle> retired_;
   std::size_t made_ = 0;
+  struct Expected {
+    char32_t codepoint;
+    bool bold;
+    float ems;
+  };
+  std::vector<Expected> expected_;  // kept from label to label: no allocation once grown
 };
 
 }  // namespace frontend

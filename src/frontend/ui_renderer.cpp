@@ -89,6 +89,7 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
   SDL_RendererInfo info{};
   software_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  GroupBatches(true);
   roots_.reserve(64);
   tints_.reserve(128);
   angles_.reserve(256);
@@ -589,6 +590,7 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
   if (info.characters.empty() && !caret) return;
   const LabelStyle style = StyleOf(text, at);
   if (!style.drawable) return;
+  ExpectLabelGlyphs(text, style);
   // Outlines first, so no character's outline covers its neighbour's face.
   GlyphRun run;
   for (int pass = style.outline > 0 ? 0 : 1; pass < 2; ++pass) {
@@ -604,7 +606,40 @@ void UiRenderer::DrawText(engine::Text& text, const Placement& at, float alpha) 
     }
   }
   FlushGlyphRun(run.texture, run.firstVertex, run.firstIndex);
+  glyphs_.ClearExpected();
   if (caret) DrawCaret(text, at, alpha);
+}
+
+float UiRenderer::RasterSize(const engine::CharacterInfo& ch, const LabelStyle& style) {
+  const auto& v = ch.vertices;
+  const float scale = (v[1].y - v[0].y) / style.cellHeight;
+  if (scale <= 0) return 0;
+  if (style.heldPixels > 0) return style.heldPixels;
+  const float truePixels = style.basePixels * scale;
+  const bool settled = !style.animating && std::abs(scale - 1) < 0.001f;
+  return settled ? std::round(truePixels) : SizeTracker::Step(truePixels);
+}
+
+void UiRenderer::ExpectLabelGlyphs(engine::Text& text, const LabelStyle& style) {
+  // A character's cell is its advance wide and the font's ascent and descent tall.
+  const float emsPerCell = style.cellHeight / text.fontSize();
+  const auto& characters = text.textInfo().characters;
+  glyphs_.ClearExpected();
+  float raster = 0;
+  for (std::size_t index = 0; index < style.shown; ++index) {
+    const engine::CharacterInfo& ch = characters[index];
+    if (!ch.isVisible) continue;
+    const float size = RasterSize(ch, style);
+    if (size < 1) continue;
+    if (raster > 0 && size != raster) {  // sizes of their own: each page as it was
+      glyphs_.ClearExpected();
+      return;
+    }
+    raster = size;
+    const auto& v = ch.vertices;
+    glyphs_.Expect(ch.character, ch.bold,
+                   std::abs(v[3].x - v[0].x) / (v[1].y - v[0].y) * emsPerCell);
+  }
 }
 
 std::optional<UiRenderer::PlacedGlyph> UiRenderer::PlaceGlyph(const engine::CharacterInfo& ch,
@@ -612,12 +647,8 @@ std::optional<UiRenderer::PlacedGlyph> UiRenderer::PlaceGlyph(const engine::Char
                                                               const Placement& at, bool outline) {
   const auto& v = ch.vertices;
   const float scale = (v[1].y - v[0].y) / style.cellHeight;
-  if (scale <= 0) return std::nullopt;
   const float truePixels = style.basePixels * scale;
-  const bool settled = !style.animating && std::abs(scale - 1) < 0.001f;
-  const float raster = style.heldPixels > 0 ? style.heldPixels
-                       : settled            ? std::round(truePixels)
-                                            : SizeTracker::Step(truePixels);
+  const float raster = RasterSize(ch, style);
   if (raster < 1) return std::nullopt;
   const GlyphCache::Entry* glyph = glyphs_.Get(
       {ch.character, static_cast<int>(raster), ch.bold, outline ? style.outline : 0}, frame_);
@@ -675,11 +706,10 @@ void UiRenderer::EmitGlyph(const PlacedGlyph& placed, SDL_Color color, const Pla
   if (software_) {
     // SDL's software renderer makes each quad of a geometry call a turned copy through two
     // temporary surfaces; a plain copy from the atlas page blits straight, allocating nothing.
-    // It sizes a copy by truncating; one that scales comes from the page's scaled twin.
+    // It sizes a copy by truncating; scaled and one-to-one copies come from separate textures.
     const bool scales =
         static_cast<int>(d.w) != glyph.rect.w || static_cast<int>(d.h) != glyph.rect.h;
-    list_.Copy(scales ? glyphs_.ScaledTexture(glyph) : glyph.texture, glyph.rect, d, color,
-               DrawList::Ink::Mask);
+    list_.Copy(glyphs_.TextureFor(glyph, scales), glyph.rect, d, color, DrawList::Ink::Mask);
     return;
   }
   // Upright labels are one geometry call per atlas page, usually one per label.

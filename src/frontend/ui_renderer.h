@@ -58,6 +58,9 @@ class UiRenderer {
   std::size_t cachedTextures() const { return glyphs_.size() + sprites_.size() + shapes_.size(); }
   // Grows with every glyph rasterised (and every atlas page made).
   std::size_t glyphWrites() const { return glyphs_.made(); }
+  // Calls are made in batches on GPU renderers (DrawList::GroupBatches); off, they are made in
+  // the order recorded, to compare the pictures.
+  void GroupBatches(bool on) { list_.GroupBatches(on && !software_); }
 
  private:
   // Where an element lands: its rectangle in output pixels and how to turn it.
@@ -121,6 +124,10 @@ class UiRenderer {
   };
   void DrawText(engine::Text& text, const Placement& at, float alpha);
   LabelStyle StyleOf(engine::Text& text, const Placement& at);
+  // The pixel size a character's glyph is rastered at (below 1: not drawn).
+  static float RasterSize(const engine::CharacterInfo& ch, const LabelStyle& style);
+  // Tells the glyph cache how wide the label's glyphs are, when they share one raster size.
+  void ExpectLabelGlyphs(engine::Text& text, const LabelStyle& style);
   std::optional<PlacedGlyph> PlaceGlyph(const engine::CharacterInfo& ch, const LabelStyle& style,
                                         const Placement& at, bool outline);
   engine::Color GlyphColor(engine::Text& text, const engine::CharacterInfo& ch,

@@ -27,6 +27,7 @@ class Window {
   const std::string& error() const { return error_; }
   SDL_Window* handle() const { return window_.get(); }
   const char* rendererName() const;
+  UiRenderer& ui() { return *ui_; }
 
   // Draws the engine's current frame into the back buffer; Present also shows it. A frame the
   // same as the one shown is neither drawn nor shown again.

@@ -76,6 +76,40 @@ INSTANTIATE_TEST_SUITE_P(Colours, LaidOverTest,
                                            LaidOverCase{"dimmer", {0.02f, 0.03f, 0.06f, 0.72f}},
                                            LaidOverCase{"half white", {1, 1, 1, 0.5f}}));
 
+// A picture whose copy with the colour baked in is not made yet (its size just changed, as a
+// moving tile of the menu's pattern does) takes the colour on its own, right after it; what
+// lies over it has the colour folded in already, so the order must give blending's picture.
+TEST_F(FrontendTest, AColourOverAPictureNotYetBakedShowsWhatBlendingWouldShow) {
+  const Color background = Color::FromHex(0x10121A);
+  Box("Background", {0, 0}, {0, 0}, background).transform().Stretch();
+  const engine::Sprite* stripes = engine_.assets().AddSprite(
+      {"Stripes",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='50' height='100' fill='#E69F00'/><rect x='50' width='50' height='100' "
+       "fill='#009E73'/></svg>"});
+  GameObject& picture = Box("Picture", {0, 0}, {400, 400}, Color::White());
+  picture.GetComponent<Image>()->sprite = stripes;
+  const Color veil{0.34f, 0.7f, 0.91f, 0.5f};
+  Box("Veil", {-150, 100}, {100, 100}, veil);
+  const Color glow{1, 1, 1, 0.3f};
+  Box("Glow", {0, 0}, {0, 0}, glow).transform().Stretch();
+  const Rgba stripe{0xE6, 0x9F, 0x00, 255};
+  for (int frame = 0; frame < 4; ++frame) {
+    // Two pixels a frame keeps the picture on whole pixels.
+    const float size = 400 + 2 * static_cast<float>(frame);
+    picture.transform().SetFixed({0, 0}, {size, size});
+    Draw();
+    EXPECT_TRUE(At(400, 1100).Near(Blend(stripe, glow), 2))
+        << "frame " << frame << ": " << At(400, 1100) << " against " << Blend(stripe, glow);
+    EXPECT_TRUE(At(390, 860).Near(Blend(Blend(stripe, veil), glow), 2))
+        << "frame " << frame << ": " << At(390, 860) << " against "
+        << Blend(Blend(stripe, veil), glow);
+    EXPECT_TRUE(At(100, 100).Near(Blend({0x10, 0x12, 0x1A, 255}, glow), 2))
+        << "frame " << frame << ": " << At(100, 100);
+  }
+}
+
 // A translucent box smaller than the background under it (a fading button) tints only itself.
 TEST_F(FrontendTest, ASmallTranslucentBoxLeavesTheBackgroundAroundItAlone) {
   const Color background = Color::FromHex(0x10121A);
