@@ -16,9 +16,11 @@ void UnderlayCache::Apply(DrawList& list, SDL_Rect output) {
   holding_ = false;
   const int dimmer = list.Dimmer();
   if (dimmer < 0) {
-    // No panel: the texture (a full screen's worth) is given back.
     seen_ = valid_ = false;
-    texture_.reset();
+    // No panel: the software renderer's texture (a full screen's worth of heap) is given back.
+    // A GPU renderer keeps its render target: making one anew costs a second full screen for a
+    // moment (the driver's first storage and its render-target storage), every time a panel opens.
+    if (access_ != SDL_TEXTUREACCESS_TARGET) texture_.reset();
     return;
   }
   const SDL_Color colour = list.commands()[static_cast<std::size_t>(dimmer)].color;
