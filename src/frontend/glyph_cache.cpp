@@ -208,6 +208,7 @@ void GlyphCache::DrawGlyphs(int index, SDL_Texture* into) {
 }
 
 SDL_Texture* GlyphCache::TextureFor(const Entry& e, bool scaled) {
+  if (!copyKindsApart_) return e.texture;
   Page& p = *pages_[static_cast<std::size_t>(e.page)];
   const Page::Copies wanted = scaled ? Page::Copies::Scaled : Page::Copies::OneToOne;
   if (p.textureCopies == Page::Copies::Unknown) p.textureCopies = wanted;

@@ -61,6 +61,9 @@ class GlyphCache {
   // pixels, made on first use, the other: pages at the stepped sizes of a pop-in are only ever
   // scaled and hold one texture.
   SDL_Texture* TextureFor(const Entry& e, bool scaled);
+  // Off when our software compositor makes the copies: SDL's mapping is then never involved,
+  // and every page serves both kinds from its one texture.
+  void KeepCopyKindsApart(bool on) { copyKindsApart_ = on; }
   // Drops glyphs unused for more than `maxAge` frames, and atlas pages left empty.
   void Trim(std::uint64_t frame, std::uint64_t maxAge);
   // Frees pages replaced by taller ones this frame (the frame's calls may still use them).
@@ -70,6 +73,7 @@ class GlyphCache {
   std::size_t made() const { return made_; }
 
  private:
+  bool copyKindsApart_ = true;
   struct Page {
     Key size;  // codepoint unused
     TextureHandle texture;

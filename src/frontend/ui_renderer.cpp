@@ -16,6 +16,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_metrics.h"
+#include "frontend/software_compositor.h"
 
 namespace frontend {
 
@@ -196,7 +197,12 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
       expected_.Note(*text);
     }
   });
-  expected_.Prepare(glyphs_, unit_, engine.translator(), software_, frame_);
+  // SDL's software blitters, when they make the glyph copies, want scaled and one-to-one copies
+  // from separate textures; our compositor does not.
+  const bool sdlCopiesGlyphs =
+      software_ && SoftwareCompositor::TargetOf(renderer_, list_.offscreenSurface()) == nullptr;
+  glyphs_.KeepCopyKindsApart(sdlCopiesGlyphs);
+  expected_.Prepare(glyphs_, unit_, engine.translator(), sdlCopiesGlyphs, frame_);
 
   // Roots in sorting order, equal orders in creation order. An insertion sort: there are few
   // roots, and unlike std::stable_sort it needs no buffer, so the frame allocates nothing.

@@ -60,6 +60,18 @@ TEST_F(GlyphCacheTest, APageHoldsASecondTextureOnlyWhenCopiedBothWays) {
   EXPECT_EQ(draw(oneToOne), draw(a->texture));
 }
 
+// Where our compositor makes the copies, SDL never maps a page, so a page copied both ways
+// keeps its one texture (a second one would be a page's worth of memory for nothing).
+TEST_F(GlyphCacheTest, APageKeepsOneTextureWhenCopyKindsNeedNotBeApart) {
+  cache_->KeepCopyKindsApart(false);
+  const GlyphCache::Entry* a = Get(U'A', 40);
+  ASSERT_NE(a, nullptr);
+  const std::size_t made = cache_->made();
+  EXPECT_EQ(cache_->TextureFor(*a, true), a->texture);
+  EXPECT_EQ(cache_->TextureFor(*a, false), a->texture);
+  EXPECT_EQ(cache_->made(), made);
+}
+
 // A word told ahead fits the page made for it: no glyph moves to a grown page, and the page is
 // not much wider than the word. A glyph that comes later goes on a page of its own, leaving
 // the word's page as it was.
