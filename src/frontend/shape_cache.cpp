@@ -50,18 +50,25 @@ const ShapeCache::Entry* ShapeCache::Get(int width, int height, float radius, fl
   return stored.texture ? &stored : nullptr;
 }
 
-const ShapeCache::Entry* ShapeCache::GlowDot(int size, std::uint64_t frame) {
+void ShapeCache::PrepareGlowDots(int largest) {
+  largest = std::clamp(largest, 1, kLargestGlow);
+  if (static_cast<int>(glowDots_.size()) >= largest) return;
+  glowDots_.reserve(static_cast<std::size_t>(largest));
+  for (int size = static_cast<int>(glowDots_.size()) + 1; size <= largest; ++size) {
+    Entry e;
+    e.texture = MakeTexture(renderer_, size, size,
+                            [&](std::uint32_t* px, int pitch) { RasterGlowDot(px, size, pitch); });
+    if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_ADD);
+    e.width = e.height = size;
+    glowDots_.push_back(std::move(e));
+  }
+}
+
+const ShapeCache::Entry* ShapeCache::GlowDot(int size) const {
   size = std::clamp(size, 1, kLargestGlow);
-  // Dots are kept apart from shapes by a negative radius.
-  const Key key{size, size, -1, 0};
-  if (Entry* e = cache_.Find(key, frame)) return e->texture ? e : nullptr;
-  Entry e;
-  e.texture = MakeTexture(renderer_, size, size,
-                          [&](std::uint32_t* px, int pitch) { RasterGlowDot(px, size, pitch); });
-  if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_ADD);
-  e.width = e.height = size;
-  Entry& stored = cache_.Insert(key, std::move(e), frame);
-  return stored.texture ? &stored : nullptr;
+  if (size > static_cast<int>(glowDots_.size())) return nullptr;
+  const Entry& e = glowDots_[static_cast<std::size_t>(size - 1)];
+  return e.texture ? &e : nullptr;
 }
 
 }  // namespace frontend

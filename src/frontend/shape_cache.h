@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frontend/texture_cache.h"
 
@@ -25,15 +26,22 @@ class ShapeCache {
   explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
   const Entry* Get(int width, int height, float radius, float outline, std::uint64_t frame);
-  // A soft glow dot for particles, `size` pixels across (sizes above 128 are scaled from 128).
-  const Entry* GlowDot(int size, std::uint64_t frame);
+  // Makes the soft glow dots for particles of every size from 1 to `largest` pixels across (at
+  // most 128) that are not made yet. A firework's sparks shrink through every size in between
+  // at random; all of a few dozen kilobytes each are made in one frame and kept, so no later
+  // spark rasterises.
+  void PrepareGlowDots(int largest);
+  // A dot made by PrepareGlowDots, `size` pixels across (sizes above 128 are scaled from 128),
+  // or null.
+  const Entry* GlowDot(int size) const;
   void Trim(std::uint64_t frame, std::uint64_t maxAge) { cache_.Trim(frame, maxAge); }
-  std::size_t size() const { return cache_.size(); }
+  std::size_t size() const { return cache_.size() + glowDots_.size(); }
   std::size_t made() const { return cache_.made(); }
 
  private:
   SDL_Renderer* renderer_;
   TextureCache<Key, KeyHash> cache_;
+  std::vector<Entry> glowDots_;  // [size - 1]
 };
 
 }  // namespace frontend

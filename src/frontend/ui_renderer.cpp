@@ -785,6 +785,9 @@ void UiRenderer::DrawCaret(engine::Text& text, const Placement& at, float alpha)
 void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha) {
   const int alive = system.aliveCount();
   const auto& particles = system.particles();
+  if (alive > 0) {
+    shapes_.PrepareGlowDots(static_cast<int>(std::ceil(system.maxSize * kParticleGlow * unit_)));
+  }
   for (int i = 0; i < alive; ++i) {
     const engine::ParticleSystem::Particle& p = particles[static_cast<std::size_t>(i)];
     const float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1;
@@ -800,7 +803,7 @@ void UiRenderer::DrawParticles(const engine::ParticleSystem& system, float alpha
                        static_cast<int>(std::lround(centre.y - static_cast<float>(size) / 2)), size,
                        size};
     if (!Visible(box)) continue;
-    const ShapeCache::Entry* glow = shapes_.GlowDot(size, frame_);
+    const ShapeCache::Entry* glow = shapes_.GlowDot(size);
     if (glow == nullptr) continue;
     ++stats_.particles;
     const SDL_FRect d{static_cast<float>(box.x), static_cast<float>(box.y),

@@ -276,6 +276,28 @@ TEST_F(FrontendTest, ParticlesGlowAndFadeOverTheirLife) {
   EXPECT_EQ(gone, 0);
 }
 
+// Sparks of random sizes shrink through every size in between; the dots for all of them are
+// made with the first, so the rest of the firework makes no texture.
+TEST_F(FrontendTest, SparksOfAnySizeFindTheirDotMadeWithTheFirst) {
+  GameObject& o = engine_.world().CreateObject("Sparks", canvas_);
+  auto& sparks = o.AddComponent<engine::ParticleSystem>();
+  sparks.bursts = {{0, 60}, {0.3f, 60}};
+  sparks.minSize = 2;
+  sparks.maxSize = 30;
+  Frames(1);
+  sparks.Play();
+  Draw();
+  const std::size_t textures = renderer_->ui().cachedTextures();
+  int drawn = 0;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    Draw();
+    drawn = std::max(drawn, renderer_->ui().lastFrame().particles);
+  }
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(renderer_->ui().cachedTextures(), textures);
+}
+
 TEST_F(FrontendTest, SpriteIsDrawnTintedAndKeepsItsAspectWhenAsked) {
   const engine::Sprite* wide = engine_.assets().AddSprite(
       {"Wide",

@@ -266,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
 // Speed and Survival: the questions' words and the end panel's figures no longer rasterise
 // glyphs (they are made ahead), but the shape masks of their animated shapes (Survival's cells
 // and lives popping in at a game's start, the end panel's pop in Speed) are dropped the same way
-// and made again.
+// and made again; Survival's labels also grow a layout buffer once. (The fireworks' sparks, of
+// random sizes, no longer make dots: all sizes are made with the first spark.)
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
                          ::testing::Values(Case{"Panels", Script::Panels, true},
                                            Case{"Speed", Script::Speed, true},
