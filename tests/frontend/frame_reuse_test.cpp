@@ -26,17 +26,23 @@ Rgba Blend(Rgba under, Color over) {
   return {mix(under.r, over.r), mix(under.g, over.g), mix(under.b, over.b), 255};
 }
 
-TEST_P(LaidOverTest, ShowsWhatBlendingWouldShow) {
-  const Color over = GetParam().over;
-  Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
-  Box("Card", {0, 500}, {500, 300}, Color::FromHex(0x56B4E9)).GetComponent<Image>()->cornerRadius =
-      60;
-  const engine::Sprite* stripes = engine_.assets().AddSprite(
+// A picture of two opaque stripes, orange then green: nothing can fold a colour into it until
+// a baked copy is made.
+const engine::Sprite* AddStripes(engine::Engine& engine) {
+  return engine.assets().AddSprite(
       {"Stripes",
        {100, 100},
        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
        "<rect width='50' height='100' fill='#E69F00'/><rect x='50' width='50' height='100' "
        "fill='#009E73'/></svg>"});
+}
+
+TEST_P(LaidOverTest, ShowsWhatBlendingWouldShow) {
+  const Color over = GetParam().over;
+  Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
+  Box("Card", {0, 500}, {500, 300}, Color::FromHex(0x56B4E9)).GetComponent<Image>()->cornerRadius =
+      60;
+  const engine::Sprite* stripes = AddStripes(engine_);
   Image& picture = *Box("Picture", {0, -300}, {400, 400}, Color(1, 1, 0.5f)).GetComponent<Image>();
   picture.sprite = stripes;
   GameObject& label = engine_.world().CreateObject("Label", canvas_);
@@ -82,12 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, LaidOverTest,
 TEST_F(FrontendTest, AColourOverAPictureNotYetBakedShowsWhatBlendingWouldShow) {
   const Color background = Color::FromHex(0x10121A);
   Box("Background", {0, 0}, {0, 0}, background).transform().Stretch();
-  const engine::Sprite* stripes = engine_.assets().AddSprite(
-      {"Stripes",
-       {100, 100},
-       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-       "<rect width='50' height='100' fill='#E69F00'/><rect x='50' width='50' height='100' "
-       "fill='#009E73'/></svg>"});
+  const engine::Sprite* stripes = AddStripes(engine_);
   GameObject& picture = Box("Picture", {0, 0}, {400, 400}, Color::White());
   picture.GetComponent<Image>()->sprite = stripes;
   const Color veil{0.34f, 0.7f, 0.91f, 0.5f};
@@ -131,12 +132,7 @@ TEST_F(FrontendTest, ASmallTranslucentBoxLeavesTheBackgroundAroundItAlone) {
 // above stays live, and the layer shows its current state again once the dimmer is gone.
 TEST_F(FrontendTest, APanelAtRestHoldsWhatLiesUnderItsDimmer) {
   Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
-  const engine::Sprite* stripes = engine_.assets().AddSprite(
-      {"Stripes",
-       {100, 100},
-       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-       "<rect width='50' height='100' fill='#E69F00'/><rect x='50' width='50' height='100' "
-       "fill='#009E73'/></svg>"});
+  const engine::Sprite* stripes = AddStripes(engine_);
   // A picture changing colour every frame: nothing can fold a dimmer into it.
   GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
   pulse.GetComponent<Image>()->sprite = stripes;
