@@ -9,6 +9,7 @@ namespace frontend {
 
 namespace {
 constexpr int kLargestGlow = 128;
+constexpr int kSmallPixels = 170 * 170;
 
 // A streaming texture filled by `fill(pixels, pitchInPixels)`.
 template <class Fill>
@@ -69,6 +70,12 @@ const ShapeCache::Entry* ShapeCache::GlowDot(int size) const {
   if (size > static_cast<int>(glowDots_.size())) return nullptr;
   const Entry& e = glowDots_[static_cast<std::size_t>(size - 1)];
   return e.texture ? &e : nullptr;
+}
+
+void ShapeCache::Trim(std::uint64_t frame, std::uint64_t maxAge, std::uint64_t smallMaxAge) {
+  cache_.Trim(frame, [&](const Entry& e) {
+    return e.width * e.height <= kSmallPixels ? smallMaxAge : maxAge;
+  });
 }
 
 }  // namespace frontend

@@ -34,7 +34,10 @@ class ShapeCache {
   // A dot made by PrepareGlowDots, `size` pixels across (sizes above 128 are scaled from 128),
   // or null.
   const Entry* GlowDot(int size) const;
-  void Trim(std::uint64_t frame, std::uint64_t maxAge) { cache_.Trim(frame, maxAge); }
+  // Drops textures unused for more than `maxAge` frames; small ones (a pop-in's tiles and small
+  // masks at its stepped sizes, a few kilobytes each) only after `smallMaxAge`, so a panel shown
+  // again within half a minute rasterises nothing, while large masks and tiles go early.
+  void Trim(std::uint64_t frame, std::uint64_t maxAge, std::uint64_t smallMaxAge);
   std::size_t size() const { return cache_.size() + glowDots_.size(); }
   std::size_t made() const { return cache_.made(); }
 

@@ -73,7 +73,13 @@ class TextureCache {
   }
   // Drops entries unused for more than `maxAge` frames.
   void Trim(std::uint64_t frame, std::uint64_t maxAge) {
-    std::erase_if(entries_, [&](const auto& kv) { return frame - kv.second.lastUse > maxAge; });
+    Trim(frame, [maxAge](const Entry&) { return maxAge; });
+  }
+  // `maxAgeOf(entry)`: how many frames that entry may go unused.
+  template <class MaxAgeOf>
+  void Trim(std::uint64_t frame, MaxAgeOf&& maxAgeOf) {
+    std::erase_if(entries_,
+                  [&](const auto& kv) { return frame - kv.second.lastUse > maxAgeOf(kv.second); });
   }
   std::size_t size() const { return entries_.size(); }
   // How many textures were made so far (a new one may reuse a dropped one's address).

@@ -32,6 +32,8 @@ constexpr std::uint64_t kKeepUnused = 300;  // frames a texture survives without
 constexpr std::uint64_t kKeepGlyphs = 3000;
 constexpr float kParticleGlow = 2.2f;  // the glow's size over the particle's own
 constexpr int kTileSpan = 128;         // pixels of straight edge in a nine-slice tile
+// While a shape's size changes, its tiles (one per stepped radius) are small enough to keep.
+constexpr int kPopTileSpan = 16;
 constexpr std::string_view kLightAngle = "_LightAngle";  // text material property, radians
 
 Color Mul(Color a, Color b) {
@@ -230,7 +232,7 @@ void UiRenderer::Draw(engine::Engine& engine, const View& view, bool redraw) {
   if (frame_ % kTrimEvery == 0) {
     glyphs_.Trim(frame_, kKeepGlyphs);
     sprites_.Trim(frame_, kKeepUnused);
-    shapes_.Trim(frame_, kKeepUnused);
+    shapes_.Trim(frame_, kKeepUnused, kKeepGlyphs);
     sizes_.Trim(frame_, kKeepUnused);
     fonts_->Trim(4096);
   }
@@ -429,7 +431,7 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
   // raster's picture from a tile a few hundred pixels across, whatever the panel's size. Every
   // piece is copied one to one: SDL's software renderer scales a blended copy through a
   // temporary surface.
-  const int b = band, span = kTileSpan;
+  const int b = band, span = resting ? kTileSpan : kPopTileSpan;
   const auto* e = shapes_.Get(2 * b + span, 2 * b + span, radius, outline, frame_);
   if (e == nullptr) return;
   SDL_Texture* texture = e->texture.get();

@@ -251,35 +251,26 @@ INSTANTIATE_TEST_SUITE_P(Engine, SteadyFrames,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The same with every frame drawn to an offscreen target by SDL's software renderer.
-INSTANTIATE_TEST_SUITE_P(Drawn, SteadyFrames, ::testing::Values(Case{"Menu", Script::Menu, true}),
+INSTANTIATE_TEST_SUITE_P(Drawn, SteadyFrames,
+                         ::testing::Values(Case{"Menu", Script::Menu, true},
+                                           Case{"Panels", Script::Panels, true},
+                                           Case{"Speed", Script::Speed, true},
+                                           Case{"SpeedInGerman", Script::Speed, true, "de"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Drawn in a window by SDL's OpenGL renderer (Mesa), counting our allocations only.
 INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
-                         ::testing::Values(Case{"Menu", Script::Menu, true, "en",
+                         ::testing::Values(Case{"Menu", Script::Menu, true, "en", Renderer::OpenGl},
+                                           Case{"Speed", Script::Speed, true, "en",
                                                 Renderer::OpenGl}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Panels: the
-// first frames of a panel's pop-in rasterise its small shapes' stepped sizes again (the warm-up's
-// were dropped after 300 frames unused; the counted run shows the panel about 900 frames later).
-// Speed and Survival: the questions' words and the end panel's figures no longer rasterise
-// glyphs (they are made ahead), but the shape masks of their animated shapes (Survival's cells
-// and lives popping in at a game's start, the end panel's pop in Speed) are dropped the same way
-// and made again; Survival's labels also grow a layout buffer once. (The fireworks' sparks, of
-// random sizes, no longer make dots: all sizes are made with the first spark.)
+// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Survival:
+// a few frames of a game's start make the shape masks of its cells, lives and timer popping in
+// at sizes the warm-up's game did not pass through, and one label grows its layout buffer once.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
-                         ::testing::Values(Case{"Panels", Script::Panels, true},
-                                           Case{"Speed", Script::Speed, true},
-                                           Case{"Survival", Script::Survival, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_DrawnInOtherLanguages, SteadyFrames,
-                         ::testing::Values(Case{"SpeedInGerman", Script::Speed, true, "de"},
+                         ::testing::Values(Case{"Survival", Script::Survival, true},
                                            Case{"SurvivalInFrench", Script::Survival, true, "fr"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_OpenGl, SteadyFrames,
-                         ::testing::Values(Case{"Speed", Script::Speed, true, "en",
-                                                Renderer::OpenGl}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
