@@ -37,6 +37,9 @@ std::size_t ShapeCache::KeyHash::operator()(const Key& k) const {
 const ShapeCache::Entry* ShapeCache::Get(int width, int height, float radius, float outline,
                                          std::uint64_t frame) {
   if (width <= 0 || height <= 0) return nullptr;
+  // The raster clamps the radius to half the shorter side: a circle is one key whatever radius
+  // asked for it (a popping circle's stepped radius and size round apart).
+  radius = std::min(radius, static_cast<float>(std::min(width, height)) / 2);
   const Key key{width, height, static_cast<int>(std::lround(radius * 4)),
                 static_cast<int>(std::lround(outline * 4))};
   if (Entry* e = cache_.Find(key, frame)) return e->texture ? e : nullptr;

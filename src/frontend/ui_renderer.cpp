@@ -311,8 +311,11 @@ std::pair<int, int> UiRenderer::RasterSize(const void* owner, int w, int h) {
   if (!sizes_.Animating(owner, key, frame_)) return {w, h};
   const float m = static_cast<float>(std::max(w, h));
   const float s = SizeTracker::Step(m) / m;
-  return {std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * s))),
-          std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * s)))};
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * s)));
+  // A square one pixel off from frame to frame (a circle popping in, snapped) keeps one raster
+  // a step, not one per aspect.
+  if (std::abs(w - h) <= 1) return {sw, sw};
+  return {sw, std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * s)))};
 }
 
 void UiRenderer::DrawImage(const engine::Image& image, const Placement& at, float alpha) {
@@ -415,8 +418,12 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
     if (outline > 0) outline = SizeTracker::Step(outline);
   }
   const int band = static_cast<int>(std::ceil(std::max(radius, outline))) + 1;
-  const bool simple =
-      at.angle == 0 && at.flip == SDL_FLIP_NONE && !filled && box.w > 2 * band && box.h > 2 * band;
+  const bool upright = at.angle == 0 && at.flip == SDL_FLIP_NONE && !filled;
+  if (upright && box.w > 2 * band && box.h <= 2 * band) {
+    DrawStrip(box, band, radius, outline, color, resting);
+    return;
+  }
+  const bool simple = upright && box.w > 2 * band && box.h > 2 * band;
   if (!simple) {
     const float s = static_cast<float>(rw) / static_cast<float>(box.w);
     const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
@@ -459,6 +466,37 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
   }
   // SDL's software renderer fills a rectangle faster than it copies a tinted texture.
   if (outline <= 0) FillRect({box.x + b, box.y + b, w - 2 * b, h - 2 * b}, color, owner);
+}
+
+void UiRenderer::DrawStrip(const SDL_Rect& box, int band, float radius, float outline, Color color,
+                           bool resting) {
+  // A shape too low for a nine-slice tile (a slider's bar) is a three-slice of one tile of its
+  // height: its ends copied, its middle columns repeated. Every column between the ends is the
+  // same, so a bar whose width changes as it fills uses one tile, not a mask per width.
+  const int b = band, span = resting ? kTileSpan : kPopTileSpan;
+  const auto* e = shapes_.Get(2 * b + span, box.h, radius, outline, frame_);
+  if (e == nullptr) return;
+  SDL_Texture* texture = e->texture.get();
+  const SDL_Color c = ToSdl(color);
+  auto piece = [&](int sx, int x, int w) {
+    list_.Copy(texture, {sx, 0, w, box.h},
+               {static_cast<float>(box.x + x), static_cast<float>(box.y), static_cast<float>(w),
+                static_cast<float>(box.h)},
+               c, DrawList::Ink::Mask);
+  };
+  const int w = box.w, far = b + span;
+  piece(0, 0, b);
+  piece(far, w - b, b);
+  if (!software_) {
+    // A GPU stretches one of the identical middle columns exactly, in one call.
+    list_.Copy(texture, {b, 0, 1, box.h},
+               {static_cast<float>(box.x + b), static_cast<float>(box.y),
+                static_cast<float>(w - 2 * b), static_cast<float>(box.h)},
+               c, DrawList::Ink::Mask);
+    return;
+  }
+  for (int x = b; x < w - b; x += span)
+    piece(b, x, std::min(span, w - b - x));
 }
 
 void UiRenderer::FillRect(const SDL_Rect& r, Color color, const void* owner) {

@@ -140,6 +140,8 @@ class UiRenderer {
   void DrawParticles(const engine::ParticleSystem& system, float alpha);
   void DrawShape(const void* owner, const SDL_Rect& box, float radius, float outline,
                  engine::Color color, const Placement& at, const engine::Image* fill);
+  void DrawStrip(const SDL_Rect& box, int band, float radius, float outline, engine::Color color,
+                 bool resting);
   void FillRect(const SDL_Rect& r, engine::Color color, const void* owner);
   void Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, engine::Color color,
             const Placement& at, const engine::Image* fill);

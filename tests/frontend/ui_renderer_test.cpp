@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
+#include "frontend/shape_raster.h"
 #include "frontend_fixture.h"
 
 namespace frontend::testing {
@@ -74,6 +75,43 @@ TEST_F(FrontendTest, RoundedCornerIsClearAndItsEdgeAntiAliased) {
   }
   EXPECT_GE(partial, 1);
 }
+
+// A rounded shape too low for a nine-slice tile (a slider's bar) is drawn from one tile of its
+// height whatever its width; every pixel must be what the full-size raster would give.
+struct LowBarCase {
+  int width, height;
+  float radius;
+};
+class LowBarTest : public FrontendTest, public ::testing::WithParamInterface<LowBarCase> {};
+
+TEST_P(LowBarTest, IsTheFullRastersPicture) {
+  const LowBarCase bar = GetParam();
+  // Odd sizes centred half a pixel off, so the edges fall on whole pixels.
+  const Vec2 at{static_cast<float>(bar.width % 2) / 2, static_cast<float>(bar.height % 2) / 2};
+  GameObject& box = Box("Bar", at, {static_cast<float>(bar.width), static_cast<float>(bar.height)},
+                        Color::White());
+  box.GetComponent<Image>()->cornerRadius = bar.radius;
+  Draw();
+  const engine::Rect r = ScreenRect(box);
+  ASSERT_EQ(r.w, static_cast<float>(bar.width));
+  ASSERT_EQ(r.h, static_cast<float>(bar.height));
+  const int left = static_cast<int>(r.x), top = static_cast<int>(r.y);
+  int wrong = 0;
+  for (int y = 0; y < bar.height; ++y) {
+    for (int x = 0; x < bar.width; ++x) {
+      const float c = RoundedRectCoverage(
+          static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, static_cast<float>(bar.width),
+          static_cast<float>(bar.height), bar.radius);
+      const int expected = static_cast<int>(std::lround(c * 255));
+      if (std::abs(At(left + x, top + y).r - expected) > 1) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LowBarTest,
+                         ::testing::Values(LowBarCase{300, 10, 4.5f}, LowBarCase{277, 9, 4.25f},
+                                           LowBarCase{40, 8, 4}, LowBarCase{1000, 12, 6}));
 
 TEST_F(FrontendTest, CanvasGroupAlphaMultipliesDownTheTree) {
   GameObject& outer = Box("Outer", {0, 0}, {600, 600}, Color::Clear());

@@ -266,8 +266,9 @@ INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Survival:
-// a few frames of a game's start make the shape masks of its cells, lives and timer popping in
-// at sizes the warm-up's game did not pass through, and one label grows its layout buffer once.
+// in one frame of a thousand a life marker popping in passes through a stepped size the warm-up's
+// game skipped, and its mask is made (one texture); in French a label also meets a longer text
+// and a glyph not made ahead once.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
                          ::testing::Values(Case{"Survival", Script::Survival, true},
                                            Case{"SurvivalInFrench", Script::Survival, true, "fr"}),

@@ -26,6 +26,8 @@ const TextMetrics& Text::DefaultMetrics() {
 }
 
 namespace {
+constexpr std::size_t kShortText = 4;  // characters
+
 bool HasLetter(std::string_view text) {
   for (char c : text) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
@@ -354,6 +356,9 @@ void Text::Layout() {
   dirty_ = false;
   laidOutSize_ = transform().size();
   info_.characters.clear();
+  // Room for a short text from the first layout: a score or count that grows a digit later (9 to
+  // 10) then lays out without allocating in the middle of play.
+  info_.characters.reserve(kShortText);
   info_.colorsOverridden = false;
   lineStarts_.clear();
 
