@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/translator.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_metrics.h"
 #include "engine/utf.h"
 #include "frontend/glyph_cache.h"
 
@@ -54,27 +56,36 @@ void ExpectedGlyphs::Prepare(GlyphCache& glyphs, float unit, engine::Translator&
     // Glyphs the old expectations kept go with the usual trims; the labels' current ones are
     // kept again here, made only where missing.
     glyphs.ReleaseKept();
-    for (const engine::Text* text : seen_)
+    for (engine::Text* text : seen_)
       Make(*text, glyphs, unit, translator, scaledTwins, frame);
     std::swap(signatures_, seenSignatures_);
   }
   seen_.clear();
 }
 
-void ExpectedGlyphs::Make(const engine::Text& text, GlyphCache& glyphs, float unit,
+void ExpectedGlyphs::Make(engine::Text& text, GlyphCache& glyphs, float unit,
                           engine::Translator& translator, bool scaledTwins, std::uint64_t frame) {
   // The one size the label is drawn from (see UiRenderer::StyleOf), with its outline.
   const int pixels = static_cast<int>(std::lround(text.fontSize() * unit));
   if (pixels < 1) return;
   const int outline = OutlinePixels(text, unit);
   std::vector<char32_t> characters;
+  std::size_t longest = 0;
   for (const std::string& source : text.expected().sources) {
-    for (char32_t c : engine::DecodeUtf8(translator.Translate(source))) {
+    const std::vector<char32_t> decoded = engine::DecodeUtf8(translator.Translate(source));
+    longest = std::max(longest, decoded.size());
+    for (char32_t c : decoded) {
       if (!engine::IsWhiteSpace(c) &&
           std::find(characters.begin(), characters.end(), c) == characters.end()) {
         characters.push_back(c);
       }
     }
+  }
+  // The layout's side of the same texts: room for the longest, every advance measured.
+  text.ReserveCharacters(longest);
+  if (const engine::Engine* engine = engine::Engine::Current()) {
+    for (char32_t c : characters)
+      engine->textMetrics().Advance(c, text.fontSize(), text.bold);
   }
   std::vector<const GlyphCache::Entry*> made;
   for (char32_t c : characters) {

@@ -32,7 +32,7 @@ class ExpectedGlyphs {
 
  private:
   std::size_t Signature(const engine::Text& text, float unit, unsigned language) const;
-  static void Make(const engine::Text& text, GlyphCache& glyphs, float unit,
+  static void Make(engine::Text& text, GlyphCache& glyphs, float unit,
                    engine::Translator& translator, bool scaledTwins, std::uint64_t frame);
 
   std::vector<engine::Text*> seen_;          // this frame's labels that expect texts

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontend/shape_raster.h"
+#include "frontend/size_tracker.h"
 
 namespace frontend {
 
@@ -52,6 +53,14 @@ const ShapeCache::Entry* ShapeCache::Get(int width, int height, float radius, fl
   e.height = height;
   Entry& stored = cache_.Insert(key, std::move(e), frame);
   return stored.texture ? &stored : nullptr;
+}
+
+void ShapeCache::PrepareCircles(int largest, std::uint64_t frame) {
+  for (int n = 0;; ++n) {
+    const int size = SizeTracker::Rung(n);
+    if (size > largest) break;
+    Get(size, size, static_cast<float>(size) / 2, 0, frame);
+  }
 }
 
 void ShapeCache::PrepareGlowDots(int largest) {

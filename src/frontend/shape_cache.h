@@ -26,6 +26,10 @@ class ShapeCache {
   explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
   const Entry* Get(int width, int height, float radius, float outline, std::uint64_t frame);
+  // Makes the masks of filled circles at every stepped size up to `largest` not made yet: a circle
+  // popping in passes the steps at a phase of its own, so each pop would meet a step the one
+  // before skipped.
+  void PrepareCircles(int largest, std::uint64_t frame);
   // Makes the soft glow dots for particles of every size from 1 to `largest` pixels across (at
   // most 128) that are not made yet. A firework's sparks shrink through every size in between
   // at random; all of a few dozen kilobytes each are made in one frame and kept, so no later

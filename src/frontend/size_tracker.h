@@ -19,6 +19,8 @@ class SizeTracker {
 
   // The stepped size (about 12 % apart) at or above `size`.
   static float Step(float size);
+  // The `n`th size Step gives, from the smallest (1).
+  static int Rung(int n);
 
   static constexpr std::uint64_t kSettleFrames = 3;
 

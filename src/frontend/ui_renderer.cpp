@@ -314,7 +314,10 @@ std::pair<int, int> UiRenderer::RasterSize(const void* owner, int w, int h) {
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * s)));
   // A square one pixel off from frame to frame (a circle popping in, snapped) keeps one raster
   // a step, not one per aspect.
-  if (std::abs(w - h) <= 1) return {sw, sw};
+  if (std::abs(w - h) <= 1) {
+    const int side = static_cast<int>(SizeTracker::Step(m));
+    return {side, side};
+  }
   return {sw, std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * s)))};
 }
 
@@ -426,6 +429,10 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
   const bool simple = upright && box.w > 2 * band && box.h > 2 * band;
   if (!simple) {
     const float s = static_cast<float>(rw) / static_cast<float>(box.w);
+    if (!resting && outline <= 0 && !filled && rw == rh &&
+        radius * s >= static_cast<float>(rw) / 2) {
+      shapes_.PrepareCircles(rw, frame_);
+    }
     const auto* e = shapes_.Get(rw, rh, radius * s, outline * s, frame_);
     if (e == nullptr) return;
     Blit({e->texture.get(), e->width, e->height},

@@ -255,23 +255,17 @@ INSTANTIATE_TEST_SUITE_P(Drawn, SteadyFrames,
                          ::testing::Values(Case{"Menu", Script::Menu, true},
                                            Case{"Panels", Script::Panels, true},
                                            Case{"Speed", Script::Speed, true},
-                                           Case{"SpeedInGerman", Script::Speed, true, "de"}),
+                                           Case{"Survival", Script::Survival, true},
+                                           Case{"SpeedInGerman", Script::Speed, true, "de"},
+                                           Case{"SurvivalInFrench", Script::Survival, true, "fr"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Drawn in a window by SDL's OpenGL renderer (Mesa), counting our allocations only.
-INSTANTIATE_TEST_SUITE_P(OpenGl, SteadyFrames,
-                         ::testing::Values(Case{"Menu", Script::Menu, true, "en", Renderer::OpenGl},
-                                           Case{"Speed", Script::Speed, true, "en",
-                                                Renderer::OpenGl}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Not yet allocation-free when drawn; run them with --gtest_also_run_disabled_tests. Survival:
-// in one frame of a thousand a life marker popping in passes through a stepped size the warm-up's
-// game skipped, and its mask is made (one texture); in French a label also meets a longer text
-// and a glyph not made ahead once.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Drawn, SteadyFrames,
-                         ::testing::Values(Case{"Survival", Script::Survival, true},
-                                           Case{"SurvivalInFrench", Script::Survival, true, "fr"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    OpenGl, SteadyFrames,
+    ::testing::Values(Case{"Menu", Script::Menu, true, "en", Renderer::OpenGl},
+                      Case{"Speed", Script::Speed, true, "en", Renderer::OpenGl},
+                      Case{"Survival", Script::Survival, true, "en", Renderer::OpenGl}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -73,6 +73,8 @@ class Text : public Graphic {
     unsigned serial = 0;  // grows with each call
   };
   void ExpectTexts(std::vector<std::string> sources);
+  // Room for `count` characters, so that the longest expected text lays out without allocating.
+  void ReserveCharacters(std::size_t count) { info_.characters.reserve(count); }
   const Expected& expected() const { return expected_; }
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool richText = true;
