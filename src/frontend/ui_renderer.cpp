@@ -451,10 +451,7 @@ void UiRenderer::DrawShape(const void* owner, const SDL_Rect& box, float radius,
   SDL_Texture* texture = e->texture.get();
   const SDL_Color c = ToSdl(color);
   auto piece = [&](int sx, int sy, int x, int y, int w, int h) {
-    list_.Copy(texture, {sx, sy, w, h},
-               {static_cast<float>(box.x + x), static_cast<float>(box.y + y), static_cast<float>(w),
-                static_cast<float>(h)},
-               c, DrawList::Ink::Mask);
+    CopyMaskPiece(texture, {sx, sy, w, h}, {box.x + x, box.y + y, w, h}, c);
   };
   const int w = box.w, h = box.h, far = b + span;  // far: where the tile's far side starts
   piece(0, 0, 0, 0, b, b);
@@ -486,24 +483,26 @@ void UiRenderer::DrawStrip(const SDL_Rect& box, int band, float radius, float ou
   SDL_Texture* texture = e->texture.get();
   const SDL_Color c = ToSdl(color);
   auto piece = [&](int sx, int x, int w) {
-    list_.Copy(texture, {sx, 0, w, box.h},
-               {static_cast<float>(box.x + x), static_cast<float>(box.y), static_cast<float>(w),
-                static_cast<float>(box.h)},
-               c, DrawList::Ink::Mask);
+    CopyMaskPiece(texture, {sx, 0, w, box.h}, {box.x + x, box.y, w, box.h}, c);
   };
   const int w = box.w, far = b + span;
   piece(0, 0, b);
   piece(far, w - b, b);
   if (!software_) {
     // A GPU stretches one of the identical middle columns exactly, in one call.
-    list_.Copy(texture, {b, 0, 1, box.h},
-               {static_cast<float>(box.x + b), static_cast<float>(box.y),
-                static_cast<float>(w - 2 * b), static_cast<float>(box.h)},
-               c, DrawList::Ink::Mask);
+    CopyMaskPiece(texture, {b, 0, 1, box.h}, {box.x + b, box.y, w - 2 * b, box.h}, c);
     return;
   }
   for (int x = b; x < w - b; x += span)
     piece(b, x, std::min(span, w - b - x));
+}
+
+void UiRenderer::CopyMaskPiece(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                               SDL_Color color) {
+  list_.Copy(texture, src,
+             {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+              static_cast<float>(dst.h)},
+             color, DrawList::Ink::Mask);
 }
 
 void UiRenderer::FillRect(const SDL_Rect& r, Color color, const void* owner) {

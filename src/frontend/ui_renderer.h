@@ -142,6 +142,9 @@ class UiRenderer {
                  engine::Color color, const Placement& at, const engine::Image* fill);
   void DrawStrip(const SDL_Rect& box, int band, float radius, float outline, engine::Color color,
                  bool resting);
+  // A piece of a white mask tile, tinted, at whole pixels.
+  void CopyMaskPiece(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                     SDL_Color color);
   void FillRect(const SDL_Rect& r, engine::Color color, const void* owner);
   void Blit(const DrawTarget& tex, const SDL_FRect& src, const SDL_Rect& box, engine::Color color,
             const Placement& at, const engine::Image* fill);

@@ -37,6 +37,15 @@ const engine::Sprite* AddStripes(engine::Engine& engine) {
        "fill='#009E73'/></svg>"});
 }
 
+// A plain opaque orange picture.
+const engine::Sprite* AddOrange(engine::Engine& engine) {
+  return engine.assets().AddSprite(
+      {"Orange",
+       {100, 100},
+       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+       "<rect width='100' height='100' fill='#E69F00'/></svg>"});
+}
+
 TEST_P(LaidOverTest, ShowsWhatBlendingWouldShow) {
   const Color over = GetParam().over;
   Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
@@ -218,11 +227,7 @@ TEST_F(FrontendTest, AnotherPanelsDimmerDoesNotShowTheFirstOnesLayer) {
   GameObject& prompt = Box("PromptDimmer", {0, 0}, {0, 0}, dim);
   prompt.transform().Stretch();
   prompt.SetActive(false);
-  const engine::Sprite* orange = engine_.assets().AddSprite(
-      {"Orange",
-       {100, 100},
-       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-       "<rect width='100' height='100' fill='#E69F00'/></svg>"});
+  const engine::Sprite* orange = AddOrange(engine_);
   // Under the dimmers, a picture changing colour every frame, so none is folded.
   GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
   pulse.GetComponent<Image>()->sprite = orange;
@@ -256,11 +261,7 @@ class UnheldTest : public ::testing::WithParamInterface<UnheldCase>, public Fron
 TEST_P(UnheldTest, BlendsTheLayerAsItNowIs) {
   const UnheldCase& c = GetParam();
   Box("Background", {0, 0}, {0, 0}, Color::FromHex(0x10121A)).transform().Stretch();
-  const engine::Sprite* orange = engine_.assets().AddSprite(
-      {"Orange",
-       {100, 100},
-       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-       "<rect width='100' height='100' fill='#E69F00'/></svg>"});
+  const engine::Sprite* orange = AddOrange(engine_);
   GameObject& pulse = Box("Pulse", {0, 400}, {400, 400}, Color::White());
   pulse.GetComponent<Image>()->sprite = orange;
   GameObject& over = Box("Over", {0, 0}, {0, 0}, {0, 0, 0, 0});
