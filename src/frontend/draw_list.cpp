@@ -84,9 +84,9 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 }  // namespace
 
 DrawList::DrawList() {
-  for (auto* v : {&commands_, &previous_})
+  for (auto* v : {&commands_, &previous_, &atlased_})
     v->reserve(kReserveCommands);
-  for (auto* v : {&vertices_, &previousVertices_})
+  for (auto* v : {&vertices_, &previousVertices_, &atlasedVertices_})
     v->reserve(kReserveVertices);
   for (auto* v : {&indices_, &previousIndices_})
     v->reserve(kReserveVertices * 3 / 2);
@@ -415,14 +415,15 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
   // GPU renderers: in batches. SDL's software renderer: in order, with the compositor.
   const bool batched = group_ && !ours.ok();
   if (batched) {
-    PlanBatches(commands_, count, plan_);
+    Atlas(renderer, count);
+    PlanBatches(atlased_, count, plan_);
     for (std::int32_t i : plan_.order) {
-      const Command& c = commands_[static_cast<std::size_t>(i)];
+      const Command& c = atlased_[static_cast<std::size_t>(i)];
       // A call the clip does not cut stays under the clip in force when that holds it.
       if (c.cut || !Inside(c.bounds, clip)) setClip(c.clip);
       const SDL_Rect& hole = plan_.holes[static_cast<std::size_t>(i)];
       if (Empty(hole)) {
-        MakeWithSdl(renderer, c, software);
+        MakeWithSdl(renderer, c, atlasedVertices_.data(), software);
       } else {
         MakeAround(renderer, c, hole);
       }
@@ -440,7 +441,7 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
     }
     queued = true;
     setClip(c.clip);
-    MakeWithSdl(renderer, c, software);
+    MakeWithSdl(renderer, c, vertices_.data(), software);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   if (ours.ok()) SDL_RenderFlush(renderer);
@@ -470,7 +471,45 @@ bool DrawList::MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t cou
                               : ours.Copy(c.clip, c.texture, c.src, c.dst, c.blend, c.color);
 }
 
-void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool software) const {
+void DrawList::Atlas(SDL_Renderer* renderer, std::size_t count) {
+  atlas_.BeginFrame(renderer);
+  atlased_.assign(commands_.begin(), commands_.begin() + static_cast<std::ptrdiff_t>(count));
+  atlasedVertices_.assign(vertices_.begin(), vertices_.end());
+  for (Command& c : atlased_) {
+    if (!c.live || c.texture == nullptr) continue;
+    SDL_Vertex* first = atlasedVertices_.data() + c.firstVertex;
+    SDL_Vertex* last = first + c.vertexCount;
+    // Texture coordinates outside the texture would read its neighbours in a page.
+    if (c.kind == Kind::Geometry && std::any_of(first, last, [](const SDL_Vertex& v) {
+          return v.tex_coord.x < 0 || v.tex_coord.x > 1 || v.tex_coord.y < 0 || v.tex_coord.y > 1;
+        })) {
+      continue;
+    }
+    TextureAtlas::Place place;
+    if (!atlas_.Find(c.texture, place)) continue;
+    const SDL_Rect& at = place.rect;
+    if (c.kind == Kind::Copy) {
+      // SDL copies the part of the asked source inside the texture, to the whole destination.
+      SDL_Rect src = Intersect(c.src, {0, 0, at.w, at.h});
+      if (Empty(src)) continue;
+      c.src = {src.x + at.x, src.y + at.y, src.w, src.h};
+    } else {
+      const auto pageW = static_cast<float>(place.pageWidth);
+      const auto pageH = static_cast<float>(place.pageHeight);
+      for (SDL_Vertex* v = first; v != last; ++v) {
+        v->tex_coord.x =
+            (static_cast<float>(at.x) + v->tex_coord.x * static_cast<float>(at.w)) / pageW;
+        v->tex_coord.y =
+            (static_cast<float>(at.y) + v->tex_coord.y * static_cast<float>(at.h)) / pageH;
+      }
+    }
+    c.texture = place.page;
+  }
+  atlas_.CopyNew(renderer);
+}
+
+void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, const SDL_Vertex* vertices,
+                           bool software) const {
   switch (c.kind) {
     case Kind::Fill:
       SDL_SetRenderDrawBlendMode(renderer, c.blend);
@@ -499,10 +538,11 @@ void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool softwa
     }
     case Kind::Geometry:
       if (c.texture != nullptr) {
+        SDL_SetTextureBlendMode(c.texture, c.blend);
         SDL_SetTextureColorMod(c.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(c.texture, 255);
       }
-      SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.firstVertex, c.vertexCount,
+      SDL_RenderGeometry(renderer, c.texture, vertices + c.firstVertex, c.vertexCount,
                          indices_.data() + c.firstIndex, c.indexCount);
       break;
   }

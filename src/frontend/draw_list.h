@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/batch_plan.h"
+#include "frontend/texture_atlas.h"
 
 namespace frontend {
 
@@ -122,7 +123,11 @@ class DrawList {
   void MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const;
   // Makes call `i` with the compositor (false: it must go to SDL).
   bool MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t count) const;
-  void MakeWithSdl(SDL_Renderer* renderer, const Command& c, bool software) const;
+  void MakeWithSdl(SDL_Renderer* renderer, const Command& c, const SDL_Vertex* vertices,
+                   bool software) const;
+  // The first `count` calls as a GPU renderer makes them: small textures' copies read from the
+  // atlas's pages (in `atlased_` and `atlasedVertices_`, the recorded list left as it was).
+  void Atlas(SDL_Renderer* renderer, std::size_t count);
   // Whether the call replaces every pixel of its bounds, whatever was there.
   static bool Replaces(const Command& c);
   // Adds to `out` the pieces of `r` that the calls from `from` to `count` do not replace; false
@@ -143,6 +148,9 @@ class DrawList {
   std::vector<int> indices_, previousIndices_;
   bool group_ = false;
   BatchPlan plan_;
+  TextureAtlas atlas_;
+  std::vector<Command> atlased_;
+  std::vector<SDL_Vertex> atlasedVertices_;
 };
 
 }  // namespace frontend

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/texture_atlas.h"
+
 namespace frontend {
 
 namespace {
@@ -51,8 +53,10 @@ const GlyphCache::Entry* GlyphCache::Get(const Key& key, std::uint64_t frame) {
       if (Place(e, key)) {
         Page& page = *pages_[static_cast<std::size_t>(e.page)];
         SDL_UpdateTexture(page.texture.get(), &e.rect, surface->pixels, surface->pitch);
+        TextureAtlas::Forget(page.texture.get());
         if (page.twin) {
           SDL_UpdateTexture(page.twin.get(), &e.rect, surface->pixels, surface->pitch);
+          TextureAtlas::Forget(page.twin.get());
         }
         ++made_;
       }

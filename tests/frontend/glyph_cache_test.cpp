@@ -62,6 +62,22 @@ TEST_F(GlyphCacheTest, APageHoldsASecondTextureOnlyWhenCopiedBothWays) {
 
 // Where our compositor makes the copies, SDL never maps a page, so a page copied both ways
 // keeps its one texture (a second one would be a page's worth of memory for nothing).
+// A GPU renderer draws pages from copies in its atlas: a glyph written into a page afterwards
+// must make the atlas copy the page again.
+TEST_F(GlyphCacheTest, AGlyphAddedToAPageTellsTheAtlasItsPixelsChanged) {
+  const GlyphCache::Entry* a = Get(U'A', 40);
+  ASSERT_NE(a, nullptr);
+  SDL_Texture* page = a->texture;
+  int copied = 0;
+  SDL_SetTextureUserData(page, &copied);  // what the atlas leaves on a texture it copied
+  Get(U'A', 40);
+  EXPECT_EQ(SDL_GetTextureUserData(page), &copied) << "nothing written";
+  const GlyphCache::Entry* b = Get(U'B', 40);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->texture, page);
+  EXPECT_EQ(SDL_GetTextureUserData(page), nullptr);
+}
+
 TEST_F(GlyphCacheTest, APageKeepsOneTextureWhenCopyKindsNeedNotBeApart) {
   cache_->KeepCopyKindsApart(false);
   const GlyphCache::Entry* a = Get(U'A', 40);
