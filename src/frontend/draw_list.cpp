@@ -86,9 +86,9 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 DrawList::DrawList() {
   for (auto* v : {&commands_, &previous_, &atlased_})
     v->reserve(kReserveCommands);
-  for (auto* v : {&vertices_, &previousVertices_, &atlasedVertices_})
+  for (auto* v : {&vertices_, &previousVertices_, &atlasedVertices_, &joinedVertices_})
     v->reserve(kReserveVertices);
-  for (auto* v : {&indices_, &previousIndices_})
+  for (auto* v : {&indices_, &previousIndices_, &joinedIndices_})
     v->reserve(kReserveVertices * 3 / 2);
   plan_.order.reserve(kReserveCommands);
   plan_.holes.reserve(kReserveCommands);
@@ -417,16 +417,34 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
   if (batched) {
     Atlas(renderer, count);
     PlanBatches(atlased_, count, plan_);
-    for (std::int32_t i : plan_.order) {
-      const Command& c = atlased_[static_cast<std::size_t>(i)];
+    const std::vector<std::int32_t>& order = plan_.order;
+    auto hole = [&](std::size_t k) -> const SDL_Rect& {
+      return plan_.holes[static_cast<std::size_t>(order[k])];
+    };
+    for (std::size_t k = 0; k < order.size();) {
+      const Command& c = atlased_[static_cast<std::size_t>(order[k])];
       // A call the clip does not cut stays under the clip in force when that holds it.
       if (c.cut || !Inside(c.bounds, clip)) setClip(c.clip);
-      const SDL_Rect& hole = plan_.holes[static_cast<std::size_t>(i)];
-      if (Empty(hole)) {
+      if (!Empty(hole(k))) {
+        MakeAround(renderer, c, hole(k));
+        ++k;
+        continue;
+      }
+      // The calls after it of its batch that need no other clip: one geometry call for all
+      // (SDL makes a draw call of each copy).
+      std::size_t end = k + 1;
+      while (!software && Joinable(c) && end < order.size()) {
+        const Command& next = atlased_[static_cast<std::size_t>(order[end])];
+        if (!Joinable(next) || !SameBatch(c, next) || !Empty(hole(end))) break;
+        if (next.cut ? !SameRect(next.clip, clip) : !Inside(next.bounds, clip)) break;
+        ++end;
+      }
+      if (end - k == 1) {
         MakeWithSdl(renderer, c, atlasedVertices_.data(), software);
       } else {
-        MakeAround(renderer, c, hole);
+        MakeJoined(renderer, k, end);
       }
+      k = end;
     }
   }
   for (std::size_t i = 0; !batched && i < count; ++i) {
@@ -546,6 +564,57 @@ void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, const SDL_V
                          indices_.data() + c.firstIndex, c.indexCount);
       break;
   }
+}
+
+bool DrawList::Joinable(const Command& c) {
+  return c.kind != Kind::Copy || (c.angle == 0 && c.flip == SDL_FLIP_NONE);
+}
+
+void DrawList::MakeJoined(SDL_Renderer* renderer, std::size_t from, std::size_t to) {
+  const Command& head = atlased_[static_cast<std::size_t>(plan_.order[from])];
+  int textureW = 1, textureH = 1;
+  if (head.texture != nullptr)
+    SDL_QueryTexture(head.texture, nullptr, nullptr, &textureW, &textureH);
+  const auto tw = static_cast<float>(textureW), th = static_cast<float>(textureH);
+  joinedVertices_.clear();
+  joinedIndices_.clear();
+  for (std::size_t k = from; k < to; ++k) {
+    const Command& c = atlased_[static_cast<std::size_t>(plan_.order[k])];
+    const int base = static_cast<int>(joinedVertices_.size());
+    if (c.kind == Kind::Geometry) {
+      const auto first = atlasedVertices_.begin() + c.firstVertex;
+      joinedVertices_.insert(joinedVertices_.end(), first, first + c.vertexCount);
+      for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i)
+        joinedIndices_.push_back(base + indices_[static_cast<std::size_t>(i)]);
+      continue;
+    }
+    // The quad SDL makes of a copy or a fill: corners clockwise from the top left, the same
+    // texture coordinates, the colour and alpha mod as the vertices' colour.
+    SDL_FPoint uv0{0, 0}, uv1{0, 0};
+    if (c.kind == Kind::Copy) {
+      const SDL_Rect src = Intersect(c.src, {0, 0, textureW, textureH});
+      if (Empty(src)) continue;
+      uv0 = {static_cast<float>(src.x) / tw, static_cast<float>(src.y) / th};
+      uv1 = {static_cast<float>(src.x + src.w) / tw, static_cast<float>(src.y + src.h) / th};
+    }
+    const float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    joinedVertices_.push_back({{x0, y0}, c.color, {uv0.x, uv0.y}});
+    joinedVertices_.push_back({{x1, y0}, c.color, {uv1.x, uv0.y}});
+    joinedVertices_.push_back({{x1, y1}, c.color, {uv1.x, uv1.y}});
+    joinedVertices_.push_back({{x0, y1}, c.color, {uv0.x, uv1.y}});
+    for (int i : {0, 1, 2, 0, 2, 3})
+      joinedIndices_.push_back(base + i);
+  }
+  if (head.texture != nullptr) {
+    SDL_SetTextureBlendMode(head.texture, head.blend);
+    SDL_SetTextureColorMod(head.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(head.texture, 255);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer, head.blend);
+  }
+  SDL_RenderGeometry(renderer, head.texture, joinedVertices_.data(),
+                     static_cast<int>(joinedVertices_.size()), joinedIndices_.data(),
+                     static_cast<int>(joinedIndices_.size()));
 }
 
 void DrawList::MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const {

@@ -119,6 +119,10 @@ class DrawList {
     int count = 0;
   };
   void Make(SDL_Renderer* renderer, std::size_t count);
+  // Calls that can be made as part of one geometry call: all but turned or flipped copies.
+  static bool Joinable(const Command& c);
+  // Makes the planned calls from `from` to `to` (of one batch) as one geometry call.
+  void MakeJoined(SDL_Renderer* renderer, std::size_t from, std::size_t to);
   // Makes a one-to-one opaque call in pieces around `hole` (a GPU renderer's batches).
   void MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const;
   // Makes call `i` with the compositor (false: it must go to SDL).
@@ -151,6 +155,8 @@ class DrawList {
   TextureAtlas atlas_;
   std::vector<Command> atlased_;
   std::vector<SDL_Vertex> atlasedVertices_;
+  std::vector<SDL_Vertex> joinedVertices_;
+  std::vector<int> joinedIndices_;
 };
 
 }  // namespace frontend

@@ -1,0 +1,137 @@
+// A GPU renderer's draw list reorders calls into batches, draws small textures from an atlas
+// page and makes each batch one geometry call: the picture must be the one the calls make in
+// the order recorded. Needs a display (ctest runs it under xvfb-run; without one it skips).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "frontend/draw_list.h"
+#include "frontend/sdl_handles.h"
+#include "frontend/sdl_subsystem.h"
+
+namespace frontend::testing {
+namespace {
+
+constexpr int kSize = 256;
+
+class OpenGlBatches : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    video_ = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO);
+    if (!video_->ok()) GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
+    window_.reset(SDL_CreateWindow("batches", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN));
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0 ||
+        std::string_view(info.name) != "opengl") {
+      GTEST_SKIP() << "no OpenGL renderer: " << SDL_GetError();
+    }
+  }
+
+  SDL_Texture* Texture(int w, int h, int seed, SDL_ScaleMode scale = SDL_ScaleModeLinear) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        pixels[static_cast<std::size_t>(y * w + x)] =
+            static_cast<std::uint32_t>(0x60 + (x * 5 + y * 3 + seed * 17) % 0xA0) << 24 |
+            static_cast<std::uint32_t>(seed * 50 + x * 9) % 256 << 16 |
+            static_cast<std::uint32_t>(y * 11) % 256 << 8 | static_cast<std::uint32_t>(x ^ y);
+      }
+    }
+    textures_.emplace_back(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, w, h));
+    SDL_Texture* t = textures_.back().get();
+    SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, scale);
+    return t;
+  }
+
+  std::vector<std::uint32_t> Pixels(const std::function<void(DrawList&)>& record, bool grouped) {
+    DrawList list;
+    list.GroupBatches(grouped);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(kSize) * kSize);
+    for (int frame = 0; frame < 2; ++frame) {  // the second draws from the atlas's copies
+      SDL_SetRenderDrawColor(renderer_.get(), 30, 40, 50, 255);
+      SDL_RenderClear(renderer_.get());
+      list.Begin({0, 0, kSize, kSize});
+      record(list);
+      list.Execute(renderer_.get());
+      SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                           kSize * 4);
+      SDL_RenderPresent(renderer_.get());
+    }
+    return out;
+  }
+
+  std::unique_ptr<SdlSubsystem> video_;
+  WindowHandle window_;
+  RendererHandle renderer_;
+  std::vector<TextureHandle> textures_;
+};
+
+TEST_F(OpenGlBatches, BatchesFromTheAtlasShowThePictureOfTheCallsInOrder) {
+  SDL_Texture* shapes[] = {Texture(40, 40, 1), Texture(24, 24, 2), Texture(60, 20, 3),
+                           Texture(16, 16, 4, SDL_ScaleModeNearest)};
+  SDL_Texture* large = Texture(300, 200, 5);  // drawn on its own
+  auto record = [&](DrawList& list) {
+    const SDL_Color white{255, 255, 255, 255};
+    list.Fill({0, 0, kSize, 120}, {60, 30, 90, 255});
+    list.Copy(large, {40, 30, 200, 100}, {10, 130, 200, 100}, {255, 255, 255, 200},
+              DrawList::Ink::Plain);
+    // Past the texture's edge: SDL copies the part inside it.
+    list.Copy(large, {250, 150, 100, 100}, {200, 10, 50, 50}, white, DrawList::Ink::Plain);
+    // Shapes of four textures interleaved, tinted, faded, scaled, some overlapping the fills
+    // laid between them, so the batches may move only some of them.
+    for (int i = 0; i < 12; ++i) {
+      SDL_Texture* t = shapes[i % 4];
+      int w = 0, h = 0;
+      SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+      const float x = static_cast<float>((i * 37) % 200), y = static_cast<float>((i * 53) % 200);
+      const float scale = i % 3 == 0 ? 1.5f : 1.0f;
+      const auto level = static_cast<Uint8>(120 + i * 10);
+      list.Copy(t, {0, 0, w, h}, {x, y, w * scale, h * scale}, {255, level, 200, level},
+                DrawList::Ink::Plain);
+      if (i % 5 == 4) list.Fill({x - 10, y + 5, 50, 12}, {250, 250, 0, 140});
+    }
+    list.CopyEx(shapes[0], {0, 0, 40, 40}, {150, 150, 40, 40}, white, 20, {20, 20}, SDL_FLIP_NONE,
+                DrawList::Ink::Plain);
+    // Under a clip that cuts some of them.
+    list.SetClip({100, 100, 80, 80});
+    for (int i = 0; i < 4; ++i) {
+      list.Copy(shapes[i], {0, 0, 16, 16},
+                {90.0f + static_cast<float>(i) * 20, 95.0f + static_cast<float>(i) * 15, 32, 32},
+                white, DrawList::Ink::Plain);
+    }
+    list.SetClip({0, 0, kSize, kSize});
+    // A textured quad and an untextured one.
+    for (SDL_Texture* t : {shapes[1], static_cast<SDL_Texture*>(nullptr)}) {
+      const int first = static_cast<int>(list.vertices().size());
+      const int firstIndex = static_cast<int>(list.indices().size());
+      const float x = t != nullptr ? 200 : 20, y = 200;
+      list.vertices().push_back({{x, y}, white, {0, 0}});
+      list.vertices().push_back({{x + 40, y}, {255, 0, 0, 200}, {1, 0}});
+      list.vertices().push_back({{x + 40, y + 40}, white, {1, 1}});
+      list.vertices().push_back({{x, y + 40}, {0, 0, 255, 200}, {0, 1}});
+      for (int i : {0, 1, 2, 0, 2, 3})
+        list.indices().push_back(i);
+      list.Geometry(t, first, firstIndex, DrawList::Ink::Plain);
+    }
+  };
+  const std::vector<std::uint32_t> plain = Pixels(record, false);
+  const std::vector<std::uint32_t> grouped = Pixels(record, true);
+  std::size_t differ = 0, first = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] != grouped[i] && differ++ == 0) first = i;
+  }
+  EXPECT_EQ(differ, 0u) << "first at " << first % kSize << "," << first / kSize << std::hex
+                        << ": 0x" << plain[first] << " against 0x" << grouped[first];
+}
+
+}  // namespace
+}  // namespace frontend::testing
