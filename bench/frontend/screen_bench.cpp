@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -146,15 +147,31 @@ struct Figure {
   std::string screen;
   double medianMs = 0;
   double meanMs = 0;
+  double floorMs = 0;      // the floor's frames made between this screen's
   double asRunMs = 0;      // with frames that repeat the last one left undrawn
   double allocations = 0;  // per frame drawn, on the main thread, drawing and showing only
 };
 
+double Median(std::vector<double> ms) {
+  if (ms.empty()) return 0;
+  std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
+  return ms[ms.size() / 2];
+}
+
+// `frames` frames of `frame`, each after a frame of `between` when there is one (the floor: a
+// machine's speed drifts over a run, so each screen is set beside the floor of its moment).
 template <class Frame>
-Figure Measure(const std::string& screen, int frames, Frame&& frame) {
-  std::vector<double> ms;
+Figure Measure(const std::string& screen, int frames, Frame&& frame,
+               const std::function<void()>& between = nullptr) {
+  std::vector<double> ms, floorMs;
   ms.reserve(static_cast<std::size_t>(frames));
+  floorMs.reserve(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) {
+    if (between) {
+      const auto start = Clock::now();
+      between();
+      floorMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
     const auto start = Clock::now();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -162,37 +179,50 @@ Figure Measure(const std::string& screen, int frames, Frame&& frame) {
   Figure f{screen};
   for (double v : ms)
     f.meanMs += v / frames;
-  std::nth_element(ms.begin(), ms.begin() + frames / 2, ms.end());
-  f.medianMs = ms[static_cast<std::size_t>(frames / 2)];
+  f.medianMs = Median(ms);
+  f.floorMs = Median(floorMs);
   return f;
 }
 
 // The floor: clear, copy one full-size texture, present.
-Figure Floor(SDL_Renderer* renderer, bool present, int frames) {
-  std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+class FloorFrame {
+ public:
+  FloorFrame(SDL_Renderer* renderer, bool present) : renderer_(renderer), present_(present) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+    texture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     kWidth, kHeight));
+    SDL_UpdateTexture(texture_.get(), nullptr, pixels.data(), kWidth * 4);
+  }
+  void operator()() const {
+    SDL_PumpEvents();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_.get(), nullptr, nullptr);
+    if (present_) {
+      SDL_RenderPresent(renderer_);
+    } else {
+      SDL_RenderFlush(renderer_);
+    }
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  bool present_;
+  frontend::TextureHandle texture_;
+};
+
+Figure Floor(const FloorFrame& floor, SDL_Renderer* renderer, int frames) {
   for (int i = 0; i < 10; ++i)
     SDL_RenderPresent(renderer);
   const long allocationsBefore = mainThreadAllocations;
   Figure f = Measure("floor", frames, [&] {
     counting = true;
-    SDL_PumpEvents();
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    if (present) {
-      SDL_RenderPresent(renderer);
-    } else {
-      SDL_RenderFlush(renderer);
-    }
+    floor();
     counting = false;
   });
   f.allocations = static_cast<double>(mainThreadAllocations - allocationsBefore) / frames;
-  SDL_DestroyTexture(texture);
   return f;
 }
 
@@ -261,7 +291,7 @@ int BareWindow(const std::string& driverName) {
     std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
     return 1;
   }
-  const Figure f = Floor(renderer, true, 100);
+  const Figure f = Floor(FloorFrame(renderer, true), renderer, 100);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   std::printf("bare window (%s): floor %.2f ms, peak resident memory %.1f MB\n", info.name,
@@ -322,7 +352,8 @@ int main(int argc, char** argv) {
     }
     out.GroupBatches(grouped);
     const double startMb = StatusMb("VmHWM:");
-    const Figure floor = Floor(out.renderer(), args[0] != "offscreen", frames);
+    const FloorFrame floorFrame(out.renderer(), args[0] != "offscreen");
+    const Figure floor = Floor(floorFrame, out.renderer(), frames);
     std::vector<Figure> figures;
     for (const Stop& stop : kTour) {
       Drive(driver, stop.script);
@@ -332,13 +363,16 @@ int main(int argc, char** argv) {
         out.Show(engine);
       }
       const long allocationsBefore = mainThreadAllocations;
-      Figure f = Measure(stop.screen, frames, [&] {
-        engine.Step(0.01);
-        out.Hear();
-        counting = true;
-        out.Show(engine, true);
-        counting = false;
-      });
+      Figure f = Measure(
+          stop.screen, frames,
+          [&] {
+            engine.Step(0.01);
+            out.Hear();
+            counting = true;
+            out.Show(engine, true);
+            counting = false;
+          },
+          [&] { floorFrame(); });
       f.allocations = static_cast<double>(mainThreadAllocations - allocationsBefore) / frames;
       f.asRunMs = Measure(stop.screen, frames, [&] {
                     engine.Step(0.01);
@@ -366,13 +400,14 @@ int main(int argc, char** argv) {
     std::printf("renderer: %s, %dx%d, %d frames a screen (median ms per frame)\n",
                 out.name().c_str(), kWidth, kHeight, frames);
     std::printf(
-        "| screen | ms drawn | × floor | ms as run (mean) | allocations per drawn frame |\n"
-        "|---|---|---|---|---|\n");
-    std::printf("| floor (clear, one full-size copy, present) | %.2f | 1.00 | | %.1f |\n",
+        "| screen | ms drawn | floor between its frames | × floor | ms as run (mean) | "
+        "allocations per drawn frame |\n"
+        "|---|---|---|---|---|---|\n");
+    std::printf("| floor (clear, one full-size copy, present) | %.2f | | 1.00 | | %.1f |\n",
                 floor.medianMs, floor.allocations);
     for (const Figure& f : figures) {
-      std::printf("| %s | %.2f | %.2f | %.2f | %.1f |\n", f.screen.c_str(), f.medianMs,
-                  f.medianMs / floor.medianMs, f.asRunMs, f.allocations);
+      std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n", f.screen.c_str(), f.medianMs,
+                  f.floorMs, f.medianMs / f.floorMs, f.asRunMs, f.allocations);
     }
     std::printf(
         "peak resident memory: %.1f MB after start-up, %.1f MB after the tour, %.1f MB at the "

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "frontend/draw_list.h"
@@ -109,15 +110,17 @@ TEST_F(OpenGlBatches, BatchesFromTheAtlasShowThePictureOfTheCallsInOrder) {
                 white, DrawList::Ink::Plain);
     }
     list.SetClip({0, 0, kSize, kSize});
-    // A textured quad and an untextured one.
-    for (SDL_Texture* t : {shapes[1], static_cast<SDL_Texture*>(nullptr)}) {
+    // Textured quads, scaled and texel for pixel (as glyphs are), and an untextured one.
+    for (const auto& [t, x, side] :
+         {std::tuple{shapes[1], 200.0f, 40.0f}, std::tuple{shapes[1], 150.0f, 24.0f},
+          std::tuple{static_cast<SDL_Texture*>(nullptr), 20.0f, 40.0f}}) {
       const int first = static_cast<int>(list.vertices().size());
       const int firstIndex = static_cast<int>(list.indices().size());
-      const float x = t != nullptr ? 200 : 20, y = 200;
+      const float y = 200;
       list.vertices().push_back({{x, y}, white, {0, 0}});
-      list.vertices().push_back({{x + 40, y}, {255, 0, 0, 200}, {1, 0}});
-      list.vertices().push_back({{x + 40, y + 40}, white, {1, 1}});
-      list.vertices().push_back({{x, y + 40}, {0, 0, 255, 200}, {0, 1}});
+      list.vertices().push_back({{x + side, y}, {255, 0, 0, 200}, {1, 0}});
+      list.vertices().push_back({{x + side, y + side}, white, {1, 1}});
+      list.vertices().push_back({{x, y + side}, {0, 0, 255, 200}, {0, 1}});
       for (int i : {0, 1, 2, 0, 2, 3})
         list.indices().push_back(i);
       list.Geometry(t, first, firstIndex, DrawList::Ink::Plain);
