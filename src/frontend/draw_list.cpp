@@ -118,6 +118,7 @@ DrawList::Command& DrawList::Add(Kind kind, SDL_Texture* texture, SDL_BlendMode 
   c.clip = clip_;
   c.source = -1;
   c.live = 1;
+  c.smooth = texture != nullptr && smooth_ ? 1 : 0;
   commands_.push_back(c);
   return commands_.back();
 }
@@ -426,6 +427,7 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
       // A call the clip does not cut stays under the clip in force when that holds it.
       if (c.cut || !Inside(c.bounds, clip)) setClip(c.clip);
       if (!Empty(hole(k))) {
+        ChooseFilter(renderer, k, k + 1);
         MakeAround(renderer, c, hole(k));
         ++k;
         continue;
@@ -439,6 +441,7 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
         if (next.cut ? !SameRect(next.clip, clip) : !Inside(next.bounds, clip)) break;
         ++end;
       }
+      ChooseFilter(renderer, k, end);
       if (end - k == 1) {
         MakeWithSdl(renderer, c, atlasedVertices_.data(), software);
       } else {
@@ -504,7 +507,7 @@ void DrawList::Atlas(SDL_Renderer* renderer, std::size_t count) {
       continue;
     }
     TextureAtlas::Place place;
-    if (!atlas_.Find(c.texture, place)) continue;
+    if (!atlas_.Find(c.texture, c.smooth != 0, place)) continue;
     const SDL_Rect& at = place.rect;
     if (c.kind == Kind::Copy) {
       // SDL copies the part of the asked source inside the texture, to the whole destination.
@@ -521,7 +524,7 @@ void DrawList::Atlas(SDL_Renderer* renderer, std::size_t count) {
             (static_cast<float>(at.y) + v->tex_coord.y * static_cast<float>(at.h)) / pageH;
       }
     }
-    c.texture = place.page;
+    c.texture = place.page;  // a smooth texture's page filters linearly too
   }
   atlas_.CopyNew(renderer);
 }
@@ -564,6 +567,30 @@ void DrawList::MakeWithSdl(SDL_Renderer* renderer, const Command& c, const SDL_V
                          indices_.data() + c.firstIndex, c.indexCount);
       break;
   }
+}
+
+void DrawList::ChooseFilter(SDL_Renderer* renderer, std::size_t from, std::size_t to) const {
+  const Command& head = atlased_[static_cast<std::size_t>(plan_.order[from])];
+  if (!head.smooth || head.texture == nullptr) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(head.texture, nullptr, nullptr, &w, &h);
+  bool texelForPixel = true;
+  for (std::size_t k = from; k < to && texelForPixel; ++k) {
+    const Command& c = atlased_[static_cast<std::size_t>(plan_.order[k])];
+    const SDL_Rect src = Intersect(c.src, {0, 0, w, h});
+    texelForPixel = c.kind == Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE &&
+                    Whole(c.dst) && static_cast<float>(src.w) == c.dst.w &&
+                    static_cast<float>(src.h) == c.dst.h;
+  }
+  const SDL_ScaleMode wanted = texelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode now = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(head.texture, &now);
+  if (now == wanted) return;
+  // SDL sets a texture's filter at once, not in order with the calls it holds; and its OpenGL
+  // renderer binds the texture to set it without noting so, which is right only when the next
+  // call draws that texture (it does: the caller makes it next).
+  SDL_RenderFlush(renderer);
+  SDL_SetTextureScaleMode(head.texture, wanted);
 }
 
 bool DrawList::Joinable(const Command& c) {

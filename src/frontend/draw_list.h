@@ -48,6 +48,7 @@ class DrawList {
     std::int32_t firstIndex;
     std::int32_t indexCount;
     std::int32_t live;
+    std::int32_t smooth;  // its texture filters linearly by design (SmoothTextures)
   };
 
   DrawList();
@@ -55,6 +56,10 @@ class DrawList {
   // Makes the calls grouped into as few batches of one texture, blend mode and clip as the
   // picture allows (for GPU renderers; SDL's software renderer gains nothing from it).
   void GroupBatches(bool on) { group_ = on; }
+  // The textures of the calls recorded from now on filter linearly by design. In batches, a
+  // copy that shows one texel for pixel samples them nearest instead: the same pixels, and on
+  // Mesa's llvmpipe a third cheaper.
+  void SmoothTextures(bool on) { smooth_ = on; }
 
   void Begin(SDL_Rect output);
   void SetClip(const SDL_Rect& clip) { clip_ = clip; }
@@ -123,6 +128,9 @@ class DrawList {
   static bool Joinable(const Command& c);
   // Makes the planned calls from `from` to `to` (of one batch) as one geometry call.
   void MakeJoined(SDL_Renderer* renderer, std::size_t from, std::size_t to);
+  // Before the planned calls from `from` to `to` are made: their texture samples nearest when
+  // each is a copy texel for pixel, else linearly.
+  void ChooseFilter(SDL_Renderer* renderer, std::size_t from, std::size_t to) const;
   // Makes a one-to-one opaque call in pieces around `hole` (a GPU renderer's batches).
   void MakeAround(SDL_Renderer* renderer, const Command& c, const SDL_Rect& hole) const;
   // Makes call `i` with the compositor (false: it must go to SDL).
@@ -151,6 +159,7 @@ class DrawList {
   std::vector<SDL_Vertex> vertices_, previousVertices_;
   std::vector<int> indices_, previousIndices_;
   bool group_ = false;
+  bool smooth_ = false;
   BatchPlan plan_;
   TextureAtlas atlas_;
   std::vector<Command> atlased_;

@@ -63,7 +63,7 @@ void TextureAtlas::Forget(SDL_Texture* texture) {
   if (texture != nullptr) SDL_SetTextureUserData(texture, nullptr);
 }
 
-bool TextureAtlas::Find(SDL_Texture* texture, Place& place) {
+bool TextureAtlas::Find(SDL_Texture* texture, bool smooth, Place& place) {
   if (unsupported_ || texture == nullptr) return false;
   const auto* mine = static_cast<const Entry*>(SDL_GetTextureUserData(texture));
   const std::less<const Entry*> before;
@@ -86,8 +86,8 @@ bool TextureAtlas::Find(SDL_Texture* texture, Place& place) {
   // Textures whose pixels change every frame (render targets, streaming ones) stay apart.
   if (access != SDL_TEXTUREACCESS_STATIC || !Fits(w, h)) return false;
   if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) return false;
-  SDL_ScaleMode scale = SDL_ScaleModeNearest;
-  SDL_GetTextureScaleMode(texture, &scale);
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  if (!smooth) SDL_GetTextureScaleMode(texture, &scale);
   std::size_t shelf = 0;
   if (!Reserve(scale, w, h, place, shelf)) return false;
   Entry& entry = entries_[free_.back()];

@@ -36,7 +36,8 @@ class TextureAtlas {
   void BeginFrame(SDL_Renderer* renderer);
   // Where `texture`'s pixels are, or will be once CopyNew is called; false when it is drawn on
   // its own (too large, not a static texture, no room, or the renderer has no render targets).
-  bool Find(SDL_Texture* texture, Place& place);
+  // `smooth`: the texture filters linearly by design, whatever its filter now.
+  bool Find(SDL_Texture* texture, bool smooth, Place& place);
   // Copies the textures first found this frame into their pages (before any is drawn).
   void CopyNew(SDL_Renderer* renderer);
   // `texture`'s pixels changed: its copy is made again when it is next drawn.

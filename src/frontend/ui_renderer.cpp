@@ -93,6 +93,8 @@ UiRenderer::UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontSet> fonts)
   software_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   GroupBatches(true);
+  // The caches' textures filter linearly on a GPU (SetScaleFilter).
+  list_.SmoothTextures(!software_);
   roots_.reserve(64);
   tints_.reserve(128);
   angles_.reserve(256);

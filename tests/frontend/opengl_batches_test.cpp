@@ -53,9 +53,11 @@ class OpenGlBatches : public ::testing::Test {
     return t;
   }
 
-  std::vector<std::uint32_t> Pixels(const std::function<void(DrawList&)>& record, bool grouped) {
+  std::vector<std::uint32_t> Pixels(const std::function<void(DrawList&)>& record, bool grouped,
+                                    bool smooth = false) {
     DrawList list;
     list.GroupBatches(grouped);
+    list.SmoothTextures(smooth);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(kSize) * kSize);
     for (int frame = 0; frame < 2; ++frame) {  // the second draws from the atlas's copies
       SDL_SetRenderDrawColor(renderer_.get(), 30, 40, 50, 255);
@@ -134,6 +136,45 @@ TEST_F(OpenGlBatches, BatchesFromTheAtlasShowThePictureOfTheCallsInOrder) {
   }
   EXPECT_EQ(differ, 0u) << "first at " << first % kSize << "," << first / kSize << std::hex
                         << ": 0x" << plain[first] << " against 0x" << grouped[first];
+}
+
+// Textures that filter linearly by design are sampled nearest by the calls that show them texel
+// for pixel, and linearly again by those that scale them: the same picture either way.
+TEST_F(OpenGlBatches, TexelForPixelCopiesSampleNearestAndScaledOnesLinearly) {
+  SDL_Texture* tile = Texture(300, 200, 6);
+  SDL_Texture* shape = Texture(40, 40, 7);
+  auto exactOnly = [&](DrawList& list) {
+    list.Copy(tile, {0, 0, 300, 200}, {-20, 10, 300, 200}, {255, 255, 255, 255},
+              DrawList::Ink::Plain);
+    list.Copy(shape, {0, 0, 40, 40}, {200, 150, 40, 40}, {255, 255, 255, 255},
+              DrawList::Ink::Plain);
+  };
+  auto both = [&](DrawList& list) {
+    exactOnly(list);
+    // Over it, so it cannot join the copy above: the same picture scaled.
+    list.Fill({0, 0, 100, 100}, {200, 0, 0, 120});
+    list.Copy(tile, {10, 10, 100, 60}, {30.5f, 40, 150, 90}, {255, 255, 255, 255},
+              DrawList::Ink::Plain);
+  };
+  for (const auto& record :
+       {std::function<void(DrawList&)>(exactOnly), std::function<void(DrawList&)>(both)}) {
+    for (SDL_Texture* t : {tile, shape})  // as made (the last frame may have left them nearest)
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    const std::vector<std::uint32_t> plain = Pixels(record, false);
+    const std::vector<std::uint32_t> grouped = Pixels(record, true, true);
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] != grouped[i] && differ++ == 0) first = i;
+    }
+    EXPECT_EQ(differ, 0u) << "first at " << first % kSize << "," << first / kSize;
+  }
+  // The last batch of the tile scaled it; before that the tile was drawn nearest.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(tile, &mode);
+  EXPECT_EQ(mode, SDL_ScaleModeLinear);
+  Pixels(exactOnly, true, true);
+  SDL_GetTextureScaleMode(tile, &mode);
+  EXPECT_EQ(mode, SDL_ScaleModeNearest);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class AtlasTest : public ::testing::Test {
     bool all = true;
     for (SDL_Texture* t : textures) {
       TextureAtlas::Place p;
-      all = atlas.Find(t, p) && all;
+      all = atlas.Find(t, false, p) && all;
       if (places != nullptr) places->push_back(p);
     }
     atlas.CopyNew(renderer_.get());

@@ -1,8 +1,13 @@
 #include "malloc_counter.h"
 
+#include <elf.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <link.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +18,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #ifndef TINTRIX_NO_MALLOC_HOOKS
 // glibc's own entry points, reserved names by nature.
@@ -71,10 +78,61 @@ bool IsRuntime(std::string_view name) {
   return false;
 }
 
+// The C++ runtime's templates the program carries (std::string's members and the like): the
+// program exports its symbols, so a library's calls to them land in the program's copies. They
+// count as the runtime's, so an allocation a library makes through one is the library's.
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> runtimeInProgram;
+std::uintptr_t programBase = 0;
+
+bool RuntimeTemplate(std::string_view mangled) {
+  for (std::string_view prefix :
+       {"_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx"}) {
+    if (mangled.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
+}
+
+// Reads the ranges of those templates from the program's symbol table (once, before arming).
+void FindRuntimeTemplates() {
+  const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  void* map = fstat(fd, &st) == 0 ? mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                                         MAP_PRIVATE, fd, 0)
+                                  : MAP_FAILED;
+  close(fd);
+  if (map == MAP_FAILED) return;
+  const auto* base = static_cast<const unsigned char*>(map);
+  const auto* header = reinterpret_cast<const ElfW(Ehdr)*>(base);
+  const auto* sections = reinterpret_cast<const ElfW(Shdr)*>(base + header->e_shoff);
+  for (int i = 0; i < header->e_shnum; ++i) {
+    const ElfW(Shdr)& table = sections[i];
+    if (table.sh_type != SHT_SYMTAB && table.sh_type != SHT_DYNSYM) continue;
+    const auto* names = reinterpret_cast<const char*>(base + sections[table.sh_link].sh_offset);
+    const auto* symbols = reinterpret_cast<const ElfW(Sym)*>(base + table.sh_offset);
+    for (std::size_t k = 0; k < table.sh_size / sizeof(ElfW(Sym)); ++k) {
+      const ElfW(Sym)& sym = symbols[k];
+      if (ELF64_ST_TYPE(sym.st_info) != STT_FUNC || sym.st_value == 0) continue;
+      if (!RuntimeTemplate(names + sym.st_name)) continue;
+      const std::uintptr_t begin = programBase + sym.st_value;
+      runtimeInProgram.emplace_back(begin, begin + sym.st_size);
+    }
+  }
+  munmap(map, static_cast<std::size_t>(st.st_size));
+  std::sort(runtimeInProgram.begin(), runtimeInProgram.end());
+}
+
+bool InRuntimeTemplate(std::uintptr_t a) {
+  auto it = std::upper_bound(runtimeInProgram.begin(), runtimeInProgram.end(),
+                             std::pair{a, ~std::uintptr_t{0}});
+  return it != runtimeInProgram.begin() && a < std::prev(it)->second;
+}
+
 int AddRanges(dl_phdr_info* info, std::size_t, void*) {
   const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
   // The first object is the program; its name is empty.
   const bool program = name.empty() && rangeCount == 0;
+  if (program) programBase = info->dlpi_addr;
   if (!program && !IsRuntime(name)) return 0;
   for (int i = 0; i < info->dlpi_phnum && rangeCount < kRangesKept; ++i) {
     const ElfW(Phdr)& ph = info->dlpi_phdr[i];
@@ -91,7 +149,9 @@ Code CodeAt(const void* address) {
   const auto a = reinterpret_cast<std::uintptr_t>(address);
   for (int i = 0; i < rangeCount; ++i) {
     const CodeRange& r = ranges[static_cast<std::size_t>(i)];
-    if (a >= r.begin && a < r.end) return r.program ? Code::Program : Code::Runtime;
+    if (a >= r.begin && a < r.end) {
+      return r.program && !InRuntimeTemplate(a) ? Code::Program : Code::Runtime;
+    }
   }
   return Code::Library;
 }
@@ -157,7 +217,10 @@ MallocCounter::MallocCounter() {
   backtrace(warm, 2);
   armedThread = pthread_self();
 #ifndef TINTRIX_NO_MALLOC_HOOKS
-  if (rangeCount == 0) dl_iterate_phdr(AddRanges, nullptr);
+  if (rangeCount == 0) {
+    dl_iterate_phdr(AddRanges, nullptr);
+    FindRuntimeTemplates();
+  }
 #endif
 }
 

@@ -23,8 +23,9 @@ class MallocCounter {
   // the libraries' by call stack (see Disarm); stacks are then kept of ours only.
   void Arm(bool keepStacks, bool byCaller = false);
   // Disarms and returns the allocations since Arm; armed `byCaller`, only ours: those whose first
-  // caller outside the C and C++ runtimes (libc, libstdc++, libgcc, libm, the loader) is in this
-  // program, not in a shared library (SDL, GL, X11, ...).
+  // caller outside the C and C++ runtimes (libc, libstdc++, libgcc, libm, the loader, and the
+  // runtime's templates this program carries) is in this program, not in a shared library
+  // (SDL, GL, X11, ...).
   long Disarm();
   // Armed `byCaller`: the allocations since Arm made by shared libraries.
   long libraryCount() const;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +39,26 @@ TEST(MallocCounter, TellsOursFromTheLibrariesByCaller) {
        true},
       // libc's own allocation on our behalf is ours: its caller decides.
       {"strdup", [] { std::free(strdup("word")); }, true},
+      // Through the C++ runtime's templates the program carries, the caller still decides.
+      {"std::string",
+       [] {
+         std::string text;
+         text.reserve(100);
+         const char* volatile seen = text.data();
+         (void)seen;
+       },
+       true},
+      // Our code that a library calls back is ours.
+      {"a callback of SDL",
+       [] {
+         int items[2] = {2, 1};
+         SDL_qsort(items, 2, sizeof(int), [](const void* a, const void* b) {
+           void* volatile p = std::malloc(16);
+           std::free(p);
+           return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+         });
+       },
+       true},
       {"SDL", [] { SDL_free(SDL_malloc(32)); }, false},
   };
   steady::MallocCounter counter;
