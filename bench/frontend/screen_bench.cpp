@@ -2,9 +2,11 @@
 // floor of the same renderer in the same run: a bare program that clears, copies one
 // full-window texture and presents. Also the process's peak resident memory over the tour and
 // over fifty games. Run by bench/frontend/run (which starts a virtual display); by hand:
-//   screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR] [--ungrouped]
+//   screen_bench offscreen|software|opengl [--frames N] [--shots DIR] [--ungrouped]
+//   screen_bench offscreen|software|opengl --memory [--frames N] [--games N]
 // (--shots: each screen's picture, read back from the window too; --ungrouped: calls made in
-// the order recorded, not in batches, to compare the pictures)
+// the order recorded, not in batches, to compare the pictures; --memory: the memory figures,
+// in a run without the floor's frames, whose full-size texture would add to them)
 //   screen_bench bare-window software|opengl     (memory of a bare window, for comparison)
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,7 +150,7 @@ struct Figure {
   std::string screen;
   double medianMs = 0;
   double meanMs = 0;
-  double floorMs = 0;      // the floor's frames made between this screen's
+  double floorMs = 0;      // the floor's frames made among this screen's
   double asRunMs = 0;      // with frames that repeat the last one left undrawn
   double allocations = 0;  // per frame drawn, on the main thread, drawing and showing only
 };
@@ -158,23 +161,28 @@ double Median(std::vector<double> ms) {
   return ms[ms.size() / 2];
 }
 
-// `frames` frames of `frame`, each after a frame of `between` when there is one (the floor: a
-// machine's speed drifts over a run, so each screen is set beside the floor of its moment).
+// `frames` frames of `frame`; with `between` (the floor), in runs of kRun frames each after as
+// many of `between`. A machine's speed drifts over a run, so each screen is set beside the floor
+// of its moment; in runs, so that a screen's frames follow each other as in the game, with the
+// caches as the frame before left them.
+constexpr int kRun = 10;
 template <class Frame>
 Figure Measure(const std::string& screen, int frames, Frame&& frame,
                const std::function<void()>& between = nullptr) {
   std::vector<double> ms, floorMs;
   ms.reserve(static_cast<std::size_t>(frames));
   floorMs.reserve(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) {
-    if (between) {
-      const auto start = Clock::now();
-      between();
-      floorMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+  auto timed = [](auto&& f) {
     const auto start = Clock::now();
-    frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < frames; ++i) {
+    if (between && i % kRun == 0) {
+      for (int k = 0; k < kRun; ++k)
+        floorMs.push_back(timed(between));
+    }
+    ms.push_back(timed(frame));
   }
   Figure f{screen};
   for (double v : ms)
@@ -309,16 +317,18 @@ int main(int argc, char** argv) {
   if (args.empty()) {
     std::fprintf(
         stderr,
-        "usage: screen_bench offscreen|software|opengl [--frames N] [--games N] [--shots DIR] "
-        "[--ungrouped]\n"
+        "usage: screen_bench offscreen|software|opengl [--frames N] [--shots DIR] [--ungrouped]\n"
+        "       screen_bench offscreen|software|opengl --memory [--frames N] [--games N]\n"
         "       screen_bench bare-window software|opengl\n");
     return 2;
   }
   int frames = 150, games = 50;
   std::filesystem::path shots;
   bool grouped = true;
+  bool memory = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--ungrouped") grouped = false;
+    if (args[i] == "--memory") memory = true;
     if (i + 1 == args.size()) break;
     if (args[i] == "--frames") frames = std::stoi(args[i + 1]);
     if (args[i] == "--games") games = std::stoi(args[i + 1]);
@@ -352,8 +362,14 @@ int main(int argc, char** argv) {
     }
     out.GroupBatches(grouped);
     const double startMb = StatusMb("VmHWM:");
-    const FloorFrame floorFrame(out.renderer(), args[0] != "offscreen");
-    const Figure floor = Floor(floorFrame, out.renderer(), frames);
+    // The floor's full-size texture would add to the memory figures: they are taken in a run
+    // of their own.
+    std::optional<FloorFrame> floorFrame;
+    Figure floor;
+    if (!memory) {
+      floorFrame.emplace(out.renderer(), args[0] != "offscreen");
+      floor = Floor(*floorFrame, out.renderer(), frames);
+    }
     std::vector<Figure> figures;
     for (const Stop& stop : kTour) {
       Drive(driver, stop.script);
@@ -372,7 +388,7 @@ int main(int argc, char** argv) {
             out.Show(engine, true);
             counting = false;
           },
-          [&] { floorFrame(); });
+          memory ? std::function<void()>() : [&] { (*floorFrame)(); });
       f.allocations = static_cast<double>(mainThreadAllocations - allocationsBefore) / frames;
       f.asRunMs = Measure(stop.screen, frames, [&] {
                     engine.Step(0.01);
@@ -388,33 +404,35 @@ int main(int argc, char** argv) {
         out.SavePng(shots / (file + ".png"), engine);
       }
     }
-    const double tourMb = StatusMb("VmHWM:");
-    Drive(driver, "call Settings CloseSettingsMenu\ntick 0.5\n");
-    double afterFive = 0;
-    for (int g = 1; g <= games; ++g) {
-      PlayOneGame(driver, engine, out);
-      if (g == 5) afterFive = StatusMb("VmRSS:");
+    if (!memory) {
+      std::printf("renderer: %s, %dx%d, %d frames a screen (median ms per frame)\n",
+                  out.name().c_str(), kWidth, kHeight, frames);
+      std::printf(
+          "| screen | ms drawn | floor among its frames | × floor | ms as run (mean) | "
+          "allocations per drawn frame |\n"
+          "|---|---|---|---|---|---|\n");
+      std::printf("| floor (clear, one full-size copy, present) | %.2f | | 1.00 | | %.1f |\n",
+                  floor.medianMs, floor.allocations);
+      for (const Figure& f : figures) {
+        std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n", f.screen.c_str(), f.medianMs,
+                    f.floorMs, f.medianMs / f.floorMs, f.asRunMs, f.allocations);
+      }
+    } else {
+      const double tourMb = StatusMb("VmHWM:");
+      Drive(driver, "call Settings CloseSettingsMenu\ntick 0.5\n");
+      double afterFive = 0;
+      for (int g = 1; g <= games; ++g) {
+        PlayOneGame(driver, engine, out);
+        if (g == 5) afterFive = StatusMb("VmRSS:");
+      }
+      std::printf("renderer: %s, %dx%d, memory\n", out.name().c_str(), kWidth, kHeight);
+      std::printf(
+          "peak resident memory: %.1f MB after start-up, %.1f MB after the tour, %.1f MB at the "
+          "end\n",
+          startMb, tourMb, StatusMb("VmHWM:"));
+      std::printf("resident memory after game 5: %.1f MB, after game %d: %.1f MB\n", afterFive,
+                  games, StatusMb("VmRSS:"));
     }
-    const double afterAll = StatusMb("VmRSS:");
-
-    std::printf("renderer: %s, %dx%d, %d frames a screen (median ms per frame)\n",
-                out.name().c_str(), kWidth, kHeight, frames);
-    std::printf(
-        "| screen | ms drawn | floor between its frames | × floor | ms as run (mean) | "
-        "allocations per drawn frame |\n"
-        "|---|---|---|---|---|---|\n");
-    std::printf("| floor (clear, one full-size copy, present) | %.2f | | 1.00 | | %.1f |\n",
-                floor.medianMs, floor.allocations);
-    for (const Figure& f : figures) {
-      std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n", f.screen.c_str(), f.medianMs,
-                  f.floorMs, f.medianMs / f.floorMs, f.asRunMs, f.allocations);
-    }
-    std::printf(
-        "peak resident memory: %.1f MB after start-up, %.1f MB after the tour, %.1f MB at the "
-        "end\n",
-        startMb, tourMb, StatusMb("VmHWM:"));
-    std::printf("resident memory after game 5: %.1f MB, after game %d: %.1f MB\n", afterFive, games,
-                afterAll);
   }
   std::filesystem::remove_all(data);
   return 0;
