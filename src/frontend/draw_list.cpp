@@ -397,6 +397,15 @@ bool DrawList::Uncovered(const SDL_Rect& r, std::size_t from, std::size_t count,
   return true;
 }
 
+namespace {
+// Sets the renderer's clip to `to` unless it is that already.
+void ClipTo(SDL_Renderer* renderer, SDL_Rect& current, const SDL_Rect& to) {
+  if (SameRect(current, to)) return;
+  current = to;
+  SDL_RenderSetClipRect(renderer, &current);
+}
+}  // namespace
+
 void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
   SDL_RendererInfo info{};
   const bool software =
@@ -406,66 +415,66 @@ void DrawList::Make(SDL_Renderer* renderer, std::size_t count) {
   SDL_Surface* target = software ? SoftwareCompositor::TargetOf(renderer, offscreen_) : nullptr;
   SoftwareCompositor ours(target);
   if (ours.ok()) SDL_RenderFlush(renderer);
-  bool queued = false;  // SDL holds calls of this frame not yet made
-  SDL_Rect clip{-1, -1, -1, -1};
-  auto setClip = [&](const SDL_Rect& to) {
-    if (to.x == clip.x && to.y == clip.y && to.w == clip.w && to.h == clip.h) return;
-    clip = to;
-    SDL_RenderSetClipRect(renderer, &clip);
-  };
   // GPU renderers: in batches. SDL's software renderer: in order, with the compositor.
-  const bool batched = group_ && !ours.ok();
-  if (batched) {
-    Atlas(renderer, count);
-    PlanBatches(atlased_, count, plan_);
-    const std::vector<std::int32_t>& order = plan_.order;
-    auto hole = [&](std::size_t k) -> const SDL_Rect& {
-      return plan_.holes[static_cast<std::size_t>(order[k])];
-    };
-    for (std::size_t k = 0; k < order.size();) {
-      const Command& c = atlased_[static_cast<std::size_t>(order[k])];
-      // A call the clip does not cut stays under the clip in force when that holds it.
-      if (c.cut || !Inside(c.bounds, clip)) setClip(c.clip);
-      if (!Empty(hole(k))) {
-        ChooseFilter(renderer, k, k + 1);
-        MakeAround(renderer, c, hole(k));
-        ++k;
-        continue;
+  if (group_ && !ours.ok()) {
+    MakeBatched(renderer, count, software);
+  } else {
+    bool queued = false;  // SDL holds calls of this frame not yet made
+    SDL_Rect clip{-1, -1, -1, -1};
+    for (std::size_t i = 0; i < count; ++i) {
+      const Command& c = commands_[i];
+      if (!c.live) continue;
+      const bool plain =
+          c.kind == Kind::Fill || (c.kind == Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE);
+      if (ours.ok() && plain) {
+        if (queued) SDL_RenderFlush(renderer);
+        queued = false;
+        if (MakeOurs(ours, i, count)) continue;
       }
-      // The calls after it of its batch that need no other clip: one geometry call for all
-      // (SDL makes a draw call of each copy).
-      std::size_t end = k + 1;
-      while (!software && Joinable(c) && end < order.size()) {
-        const Command& next = atlased_[static_cast<std::size_t>(order[end])];
-        if (!Joinable(next) || !SameBatch(c, next) || !Empty(hole(end))) break;
-        if (next.cut ? !SameRect(next.clip, clip) : !Inside(next.bounds, clip)) break;
-        ++end;
-      }
-      ChooseFilter(renderer, k, end);
-      if (end - k == 1) {
-        MakeWithSdl(renderer, c, atlasedVertices_.data(), software);
-      } else {
-        MakeJoined(renderer, k, end);
-      }
-      k = end;
+      queued = true;
+      ClipTo(renderer, clip, c.clip);
+      MakeWithSdl(renderer, c, vertices_.data(), software);
     }
-  }
-  for (std::size_t i = 0; !batched && i < count; ++i) {
-    const Command& c = commands_[i];
-    if (!c.live) continue;
-    const bool plain =
-        c.kind == Kind::Fill || (c.kind == Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE);
-    if (ours.ok() && plain) {
-      if (queued) SDL_RenderFlush(renderer);
-      queued = false;
-      if (MakeOurs(ours, i, count)) continue;
-    }
-    queued = true;
-    setClip(c.clip);
-    MakeWithSdl(renderer, c, vertices_.data(), software);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
   if (ours.ok()) SDL_RenderFlush(renderer);
+}
+
+void DrawList::MakeBatched(SDL_Renderer* renderer, std::size_t count, bool software) {
+  Atlas(renderer, count);
+  PlanBatches(atlased_, count, plan_);
+  const std::vector<std::int32_t>& order = plan_.order;
+  auto hole = [&](std::size_t k) -> const SDL_Rect& {
+    return plan_.holes[static_cast<std::size_t>(order[k])];
+  };
+  SDL_Rect clip{-1, -1, -1, -1};
+  for (std::size_t k = 0; k < order.size();) {
+    const Command& c = atlased_[static_cast<std::size_t>(order[k])];
+    // A call the clip does not cut stays under the clip in force when that holds it.
+    if (c.cut || !Inside(c.bounds, clip)) ClipTo(renderer, clip, c.clip);
+    if (!Empty(hole(k))) {
+      ChooseFilter(renderer, k, k + 1);
+      MakeAround(renderer, c, hole(k));
+      ++k;
+      continue;
+    }
+    // The calls after it of its batch that need no other clip: one geometry call for all
+    // (SDL makes a draw call of each copy).
+    std::size_t end = k + 1;
+    while (!software && Joinable(c) && end < order.size()) {
+      const Command& next = atlased_[static_cast<std::size_t>(order[end])];
+      if (!Joinable(next) || !SameBatch(c, next) || !Empty(hole(end))) break;
+      if (next.cut ? !SameRect(next.clip, clip) : !Inside(next.bounds, clip)) break;
+      ++end;
+    }
+    ChooseFilter(renderer, k, end);
+    if (end - k == 1) {
+      MakeWithSdl(renderer, c, atlasedVertices_.data(), software);
+    } else {
+      MakeJoined(renderer, k, end);
+    }
+    k = end;
+  }
 }
 
 bool DrawList::MakeOurs(SoftwareCompositor& ours, std::size_t i, std::size_t count) const {

@@ -124,6 +124,8 @@ class DrawList {
     int count = 0;
   };
   void Make(SDL_Renderer* renderer, std::size_t count);
+  // A GPU renderer's way: from the atlas, in batches, each one geometry call.
+  void MakeBatched(SDL_Renderer* renderer, std::size_t count, bool software);
   // Calls that can be made as part of one geometry call: all but turned or flipped copies.
   static bool Joinable(const Command& c);
   // Makes the planned calls from `from` to `to` (of one batch) as one geometry call.

@@ -7,7 +7,8 @@
 namespace frontend {
 
 namespace {
-// One page of 4 MB: a screen's small textures take about half of it.
+// One page of 2 MB: a screen's small textures take up to 0.65 million pixels of shelves, so
+// the busiest screens have it packed anew now and then.
 constexpr std::size_t kMaxPages = 1;
 // Shelf heights: a texture goes on a shelf of the first height that holds it with its border,
 // so a short label does not sit on a tall shape's shelf.

@@ -44,7 +44,7 @@ class TextureAtlas {
   static void Forget(SDL_Texture* texture);
 
   static constexpr int kPageWidth = 1024;
-  static constexpr int kPageHeight = 1024;
+  static constexpr int kPageHeight = 512;
 
  private:
   struct Page {

@@ -128,9 +128,10 @@ TEST_F(AtlasTest, TexturesThatChangeOrDoNotFitStayApart) {
 
 TEST_F(AtlasTest, AFullAtlasGivesIdleTexturesRoomToNewOnes) {
   TextureAtlas atlas;
-  // 254-pixel squares: four to a shelf of 256, four shelves to a page.
+  // 254-pixel squares: four to a shelf of 256, the page full of such shelves.
+  const int shelves = TextureAtlas::kPageHeight / 256;
   std::vector<SDL_Texture*> early, late;
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 4 * shelves; ++i)
     early.push_back(Texture(254, 254, i));
   for (int i = 0; i < 4; ++i)
     late.push_back(Texture(254, 254, 20 + i));
@@ -138,7 +139,7 @@ TEST_F(AtlasTest, AFullAtlasGivesIdleTexturesRoomToNewOnes) {
   // All drawn just now: no room.
   EXPECT_FALSE(Frame(atlas, {late[0]}));
   // The last shelf's textures go unused a while; the others are drawn every frame.
-  const std::vector<SDL_Texture*> kept(early.begin(), early.begin() + 12);
+  const std::vector<SDL_Texture*> kept(early.begin(), early.end() - 4);
   for (int f = 0; f < 40; ++f)
     Frame(atlas, kept);
   std::vector<TextureAtlas::Place> places;
@@ -147,20 +148,21 @@ TEST_F(AtlasTest, AFullAtlasGivesIdleTexturesRoomToNewOnes) {
   // The textures still drawn kept their places and pixels.
   std::vector<TextureAtlas::Place> keptPlaces;
   ASSERT_TRUE(Frame(atlas, kept, &keptPlaces));
-  EXPECT_EQ(Read(keptPlaces[5].page, keptPlaces[5].rect)[254 * 3 + 200], Pattern(5, 200, 3));
+  EXPECT_EQ(Read(keptPlaces[2].page, keptPlaces[2].rect)[254 * 3 + 200], Pattern(2, 200, 3));
 }
 
 TEST_F(AtlasTest, WhenNothingIsIdleTheAtlasIsPackedAnewFromWhatIsDrawn) {
   TextureAtlas atlas;
-  // Two labels to a shelf of 128, eight shelves: a full page.
+  // Two labels to a shelf of 128, the page full of such shelves.
+  const int shelves = TextureAtlas::kPageHeight / 128;
   std::vector<SDL_Texture*> labels;
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 2 * shelves; ++i)
     labels.push_back(Texture(500, 100, i));
   ASSERT_TRUE(Frame(atlas, labels));
   // From now on one label of each shelf is drawn, so no shelf is idle, and a wide row comes.
   std::vector<SDL_Texture*> drawn;
-  for (int i = 0; i < 16; i += 2)
-    drawn.push_back(labels[static_cast<std::size_t>(i)]);
+  for (std::size_t i = 0; i < labels.size(); i += 2)
+    drawn.push_back(labels[i]);
   drawn.push_back(Texture(TextureAtlas::kPageWidth - 2, 100, 30));
   EXPECT_FALSE(Frame(atlas, drawn));
   int frames = 1;
@@ -170,8 +172,8 @@ TEST_F(AtlasTest, WhenNothingIsIdleTheAtlasIsPackedAnewFromWhatIsDrawn) {
   EXPECT_GT(frames, 30) << "packed anew only now and then";
   std::vector<TextureAtlas::Place> places;
   ASSERT_TRUE(Frame(atlas, drawn, &places));
-  EXPECT_EQ(Read(places[8].page, places[8].rect)[999], Pattern(30, 999, 0));
-  EXPECT_EQ(Read(places[3].page, places[3].rect)[500 * 60 + 3], Pattern(6, 3, 60));
+  EXPECT_EQ(Read(places.back().page, places.back().rect)[999], Pattern(30, 999, 0));
+  EXPECT_EQ(Read(places[1].page, places[1].rect)[500 * 60 + 3], Pattern(2, 3, 60));
 }
 
 // What a GPU renderer's draw list makes from the atlas is what it makes from the textures.
