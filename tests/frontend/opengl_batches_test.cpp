@@ -21,6 +21,11 @@ constexpr int kSize = 256;
 class OpenGlBatches : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's driver leaves what it allocated at exit, which LeakSanitizer reports; the Release
+    // build runs these.
+    GTEST_SKIP() << "Mesa's OpenGL driver under the address sanitizer";
+#endif
     video_ = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO);
     if (!video_->ok()) GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
     window_.reset(SDL_CreateWindow("batches", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN));
