@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "draw_list_pixels.h"
 #include "frontend/draw_list.h"
 #include "frontend/sdl_handles.h"
 
@@ -65,16 +66,9 @@ class BatchTest : public ::testing::Test {
   }
 
   std::vector<std::uint32_t> Pixels(const std::function<void(DrawList&)>& record, bool grouped) {
-    SDL_SetRenderDrawColor(renderer_.get(), 40, 40, 40, 255);
-    SDL_RenderClear(renderer_.get());
-    DrawList list;
-    list.GroupBatches(grouped);
-    list.Begin({0, 0, kSize, kSize});
-    record(list);
-    list.Execute(renderer_.get());
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(kSize) * kSize);
-    SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kSize * 4);
-    return out;
+    DrawOptions options;
+    options.grouped = grouped;
+    return DrawListPixels(renderer_.get(), kSize, record, options);
   }
 
   // The plan of a recorded list, and how many batches it makes.
@@ -110,14 +104,8 @@ class BatchSceneTest : public BatchTest, public ::testing::WithParamInterface<Sc
 
 TEST_P(BatchSceneTest, GroupedShowsTheSamePicture) {
   auto record = [this](DrawList& list) { GetParam().record(p_, list); };
-  const std::vector<std::uint32_t> plain = Pixels(record, false);
-  const std::vector<std::uint32_t> grouped = Pixels(record, true);
-  std::size_t differ = 0, first = 0;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    if (plain[i] != grouped[i] && differ++ == 0) first = i;
-  }
-  EXPECT_EQ(differ, 0u) << GetParam().what << ": first at " << first % kSize << "," << first / kSize
-                        << std::hex << " 0x" << plain[first] << " against 0x" << grouped[first];
+  const Difference d = Compare(Pixels(record, false), Pixels(record, true), kSize);
+  EXPECT_EQ(d.pixels, 0u) << GetParam().what << ": " << d;
 
   DrawList list;
   list.Begin({0, 0, kSize, kSize});

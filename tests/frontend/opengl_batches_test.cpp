@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "draw_list_pixels.h"
 #include "frontend/draw_list.h"
 #include "frontend/sdl_handles.h"
 #include "frontend/sdl_subsystem.h"
@@ -60,21 +61,12 @@ class OpenGlBatches : public ::testing::Test {
 
   std::vector<std::uint32_t> Pixels(const std::function<void(DrawList&)>& record, bool grouped,
                                     bool smooth = false) {
-    DrawList list;
-    list.GroupBatches(grouped);
-    list.SmoothTextures(smooth);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(kSize) * kSize);
-    for (int frame = 0; frame < 2; ++frame) {  // the second draws from the atlas's copies
-      SDL_SetRenderDrawColor(renderer_.get(), 30, 40, 50, 255);
-      SDL_RenderClear(renderer_.get());
-      list.Begin({0, 0, kSize, kSize});
-      record(list);
-      list.Execute(renderer_.get());
-      SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
-                           kSize * 4);
-      SDL_RenderPresent(renderer_.get());
-    }
-    return out;
+    DrawOptions options;
+    options.grouped = grouped;
+    options.smooth = smooth;
+    options.frames = 2;  // the second draws from the atlas's copies
+    options.background = {30, 40, 50, 255};
+    return DrawListPixels(renderer_.get(), kSize, record, options);
   }
 
   std::unique_ptr<SdlSubsystem> video_;
@@ -133,14 +125,8 @@ TEST_F(OpenGlBatches, BatchesFromTheAtlasShowThePictureOfTheCallsInOrder) {
       list.Geometry(t, first, firstIndex, DrawList::Ink::Plain);
     }
   };
-  const std::vector<std::uint32_t> plain = Pixels(record, false);
-  const std::vector<std::uint32_t> grouped = Pixels(record, true);
-  std::size_t differ = 0, first = 0;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    if (plain[i] != grouped[i] && differ++ == 0) first = i;
-  }
-  EXPECT_EQ(differ, 0u) << "first at " << first % kSize << "," << first / kSize << std::hex
-                        << ": 0x" << plain[first] << " against 0x" << grouped[first];
+  const Difference d = Compare(Pixels(record, false), Pixels(record, true), kSize);
+  EXPECT_EQ(d.pixels, 0u) << d;
 }
 
 // Textures that filter linearly by design are sampled nearest by the calls that show them texel
@@ -165,13 +151,8 @@ TEST_F(OpenGlBatches, TexelForPixelCopiesSampleNearestAndScaledOnesLinearly) {
        {std::function<void(DrawList&)>(exactOnly), std::function<void(DrawList&)>(both)}) {
     for (SDL_Texture* t : {tile, shape})  // as made (the last frame may have left them nearest)
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    const std::vector<std::uint32_t> plain = Pixels(record, false);
-    const std::vector<std::uint32_t> grouped = Pixels(record, true, true);
-    std::size_t differ = 0, first = 0;
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-      if (plain[i] != grouped[i] && differ++ == 0) first = i;
-    }
-    EXPECT_EQ(differ, 0u) << "first at " << first % kSize << "," << first / kSize;
+    const Difference d = Compare(Pixels(record, false), Pixels(record, true, true), kSize);
+    EXPECT_EQ(d.pixels, 0u) << d;
   }
   // The last batch of the tile scaled it; before that the tile was drawn nearest.
   SDL_ScaleMode mode = SDL_ScaleModeNearest;

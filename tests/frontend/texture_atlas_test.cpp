@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_list_pixels.h"
 #include "frontend/draw_list.h"
 #include "frontend/sdl_handles.h"
 
@@ -202,26 +203,14 @@ TEST_F(AtlasTest, CopiesAndGeometryFromTheAtlasShowTheSamePicture) {
       list.Geometry(b, first, firstIndex, DrawList::Ink::Plain);
     }
   };
-  auto pixels = [&](bool grouped) {
-    SDL_SetRenderDrawColor(renderer_.get(), 30, 40, 50, 255);
-    SDL_RenderClear(renderer_.get());
-    DrawList list;
-    list.GroupBatches(grouped);
-    for (int frame = 0; frame < 2; ++frame) {  // the second frame finds the copies made
-      list.Begin({0, 0, kSize, kSize});
-      record(list);
-      list.Execute(renderer_.get());
-    }
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(kSize) * kSize);
-    SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kSize * 4);
-    return out;
-  };
-  const std::vector<std::uint32_t> plain = pixels(false), atlased = pixels(true);
-  std::size_t differ = 0, first = 0;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    if (plain[i] != atlased[i] && differ++ == 0) first = i;
-  }
-  EXPECT_EQ(differ, 0u) << "first at " << first % kSize << "," << first / kSize;
+  DrawOptions options;
+  options.frames = 2;  // the second frame finds the copies made
+  options.background = {30, 40, 50, 255};
+  const std::vector<std::uint32_t> plain = DrawListPixels(renderer_.get(), kSize, record, options);
+  options.grouped = true;
+  const Difference d =
+      Compare(plain, DrawListPixels(renderer_.get(), kSize, record, options), kSize);
+  EXPECT_EQ(d.pixels, 0u) << d;
 }
 
 }  // namespace
