@@ -9,7 +9,6 @@ namespace frontend {
 namespace {
 // One page of 2 MB: a screen's small textures take up to 0.65 million pixels of shelves, so
 // the busiest screens have it packed anew now and then.
-constexpr std::size_t kMaxPages = 1;
 // Shelf heights: a texture goes on a shelf of the first height that holds it with its border,
 // so a short label does not sit on a tall shape's shelf.
 constexpr std::array<int, 5> kShelfHeights = {16, 32, 64, 128, 256};
@@ -52,8 +51,7 @@ void TextureAtlas::BeginFrame(SDL_Renderer* renderer) {
       free_.push_back(i - 1);
     }
     shelves_.clear();
-    for (Page& p : pages_)
-      p.top = 0;
+    top_ = 0;
     lastCompaction_ = frame_;
   }
   full_ = false;
@@ -101,41 +99,35 @@ bool TextureAtlas::Find(SDL_Texture* texture, bool smooth, Place& place) {
 
 bool TextureAtlas::Reserve(SDL_ScaleMode scale, int w, int h, Place& place,
                            std::size_t& shelfIndex) {
+  if (!page_ && !MakePage(scale)) return false;
+  if (scale != pageScale_) return false;
   const int cellW = w + 2, cellH = h + 2;  // with the border
   const int height = *std::find_if(kShelfHeights.begin(), kShelfHeights.end(),
                                    [cellH](int shelf) { return shelf >= cellH; });
   Shelf* shelf = nullptr;
   for (Shelf& s : shelves_) {
-    if (s.height == height && pages_[s.page].scale == scale && s.x + cellW <= kPageWidth) {
+    if (s.height == height && s.x + cellW <= kPageWidth) {
       shelf = &s;
       break;
     }
   }
-  for (std::size_t i = 0; shelf == nullptr && shelves_.size() < kMaxShelves && i <= pages_.size();
-       ++i) {
-    if (i == pages_.size() && (pages_.size() == kMaxPages || !NewPage(scale))) break;
-    Page& p = pages_[i];
-    if (p.scale != scale || p.top + height > kPageHeight) continue;
-    shelves_.push_back({i, p.top, height, 0});
-    p.top += height;
+  if (shelf == nullptr && shelves_.size() < kMaxShelves && top_ + height <= kPageHeight) {
+    shelves_.push_back({top_, height, 0});
+    top_ += height;
     shelf = &shelves_.back();
   }
-  if (shelf == nullptr) shelf = Reclaim(scale, height);
+  if (shelf == nullptr) shelf = Reclaim(height);
   if (shelf == nullptr) {
     full_ = true;
     return false;
   }
-  const Page& page = pages_[shelf->page];
-  place.page = page.texture.get();
-  place.rect = {shelf->x + 1, shelf->y + 1, w, h};
-  place.pageWidth = kPageWidth;
-  place.pageHeight = kPageHeight;
+  place = {page_.get(), {shelf->x + 1, shelf->y + 1, w, h}, kPageWidth, kPageHeight};
   shelf->x += cellW;
   shelfIndex = static_cast<std::size_t>(shelf - shelves_.data());
   return true;
 }
 
-TextureAtlas::Shelf* TextureAtlas::Reclaim(SDL_ScaleMode scale, int height) {
+TextureAtlas::Shelf* TextureAtlas::Reclaim(int height) {
   shelfLastUse_.assign(shelves_.size(), 0);
   for (const Entry& e : entries_) {
     if (e.texture != nullptr) shelfLastUse_[e.shelf] = std::max(shelfLastUse_[e.shelf], e.lastUse);
@@ -143,8 +135,7 @@ TextureAtlas::Shelf* TextureAtlas::Reclaim(SDL_ScaleMode scale, int height) {
   Shelf* best = nullptr;
   for (std::size_t i = 0; i < shelves_.size(); ++i) {
     Shelf& s = shelves_[i];
-    if (s.height < height || pages_[s.page].scale != scale) continue;
-    if (shelfLastUse_[i] + kIdleFrames >= frame_) continue;
+    if (s.height < height || shelfLastUse_[i] + kIdleFrames >= frame_) continue;
     if (best == nullptr || s.height < best->height) best = &s;
   }
   if (best == nullptr) return nullptr;
@@ -158,34 +149,26 @@ TextureAtlas::Shelf* TextureAtlas::Reclaim(SDL_ScaleMode scale, int height) {
   return best;
 }
 
-bool TextureAtlas::NewPage(SDL_ScaleMode scale) {
+bool TextureAtlas::MakePage(SDL_ScaleMode scale) {
   // Its pixels are left as they are: a copy reads only what was written into it.
-  TextureHandle texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, kPageWidth, kPageHeight));
-  if (!texture) {
+  page_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                kPageWidth, kPageHeight));
+  if (!page_) {
     unsupported_ = true;
     return false;
   }
-  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture.get(), scale);
-  pages_.push_back(Page{std::move(texture), scale, 0});
+  SDL_SetTextureBlendMode(page_.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(page_.get(), scale);
+  pageScale_ = scale;
   return true;
 }
 
 void TextureAtlas::CopyNew(SDL_Renderer* renderer) {
   if (new_.empty()) return;
   SDL_Texture* before = SDL_GetRenderTarget(renderer);
-  // By page, so the target changes once a page.
-  std::sort(new_.begin(), new_.end(),
-            [](const Copy& a, const Copy& b) { return std::less<>()(a.place.page, b.place.page); });
-  SDL_Texture* target = nullptr;
-  for (const Copy& c : new_) {
-    if (c.place.page != target) {
-      target = c.place.page;
-      SDL_SetRenderTarget(renderer, target);
-    }
+  SDL_SetRenderTarget(renderer, page_.get());
+  for (const Copy& c : new_)
     CopyOne(renderer, c.texture, c.place);
-  }
   SDL_SetRenderTarget(renderer, before);
   new_.clear();
 }

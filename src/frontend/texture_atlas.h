@@ -47,14 +47,8 @@ class TextureAtlas {
   static constexpr int kPageHeight = 512;
 
  private:
-  struct Page {
-    TextureHandle texture;
-    SDL_ScaleMode scale = SDL_ScaleModeLinear;
-    int top = 0;  // where the next shelf starts
-  };
-  // A row of a page holding textures of one height class.
+  // A row of the page holding textures of one height class.
   struct Shelf {
-    std::size_t page;
     int y, height, x;
   };
   struct Entry {
@@ -69,12 +63,15 @@ class TextureAtlas {
   };
   bool Reserve(SDL_ScaleMode scale, int w, int h, Place& place, std::size_t& shelf);
   // Empties the lowest shelf at least `height` tall none of whose textures was drawn lately.
-  Shelf* Reclaim(SDL_ScaleMode scale, int height);
-  bool NewPage(SDL_ScaleMode scale);
+  Shelf* Reclaim(int height);
+  // Made for the first texture taken, with its filter: textures filtered otherwise stay apart.
+  bool MakePage(SDL_ScaleMode scale);
   static void CopyOne(SDL_Renderer* renderer, SDL_Texture* texture, const Place& place);
 
   SDL_Renderer* renderer_ = nullptr;
-  std::vector<Page> pages_;
+  TextureHandle page_;
+  SDL_ScaleMode pageScale_ = SDL_ScaleModeLinear;
+  int top_ = 0;  // where the page's next shelf starts
   std::vector<Shelf> shelves_;
   std::vector<Entry> entries_;  // of a fixed size: user data points into it
   std::vector<std::size_t> free_;
